@@ -14,6 +14,7 @@
 // Preferences end
 // Colors
 #include "editor/dialogs/CSyntaxColor1.h"
+#include "scriptobjects/ui/CPanelEditCommands.h"
 #include "scriptobjects/ui/CSchemeFollowers.h"
 // Colors end
 // Script host prompts
@@ -100,8 +101,10 @@
 #include "platform/win/commctrl/tooltips.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMainFrame, COXMDIFrameWndSizeDock)
 
@@ -681,11 +684,18 @@ static void InstallControlServices()
         return item ? item->m_color : CLR_INVALID;
     };
     services.controlsFont = []() -> HFONT {
-        // Made once from the element's font; the scheme's font rarely moves.
-        static HFONT font = [] {
-            const CSyntaxColorItem* item = FindSyntaxColor(u"controls text");
-            return item ? ::CreateFontIndirect(&item->m_logFont) : nullptr;
-        }();
+        // Made again when the user changed the element's font. The fonts
+        // made before stay: windows hold them until told of the change.
+        static LOGFONT made{};
+        static HFONT font = nullptr;
+        static std::vector<HFONT> earlier;
+        const CSyntaxColorItem* item = FindSyntaxColor(u"controls text");
+        if (!item) return font;
+        if (!font || std::memcmp(&made, &item->m_logFont, sizeof made) != 0) {
+            if (font) earlier.push_back(font);
+            made = item->m_logFont;
+            font = ::CreateFontIndirect(&made);
+        }
         return font;
     };
     services.isValidHotkeyText = [](const CString& text, bool allowShift) {
@@ -1060,6 +1070,11 @@ CSourceEdit* CMainFrame::GetActiveSourceEdit() const
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (OnOutputCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // A script's edit field with the focus takes the Edit menu's commands
+    // (it answers only those) before the active document would.
+    if (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)
+        if (CWnd* field = CPanelEditCommands::FocusedField(); field && field->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
     // Script commands: the main table's ids, after everything else had its
     // chance at them.
     if (nID >= kFirstScriptCommandId && nID <= kLastScriptCommandId && !pHandlerInfo &&
@@ -1299,8 +1314,10 @@ void CMainFrame::OnSyntaxColors()
     CSyntaxColor1 dialog(this);
     if (dialog.DoModal() != IDOK) return;
     ForEachEditorView([](CSourceEdit& view) { view.RefreshAll(); });
-    // Script tables and toolbar fields paint in the scheme's colours too.
+    // Script tables and toolbar fields paint in the scheme's colours and
+    // font too.
     CSchemeFollowers::Notify(WM_SYSCOLORCHANGE);
+    CSchemeFollowers::Notify(WM_FONTCHANGE);
 }
 // Colors end
 // Script host prompts

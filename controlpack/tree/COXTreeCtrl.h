@@ -116,6 +116,17 @@ public:
     int GetOptimalColumnWidth(int column);
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);
     virtual void DrawTreeLines(CDC* dc, const CRect& indentRect, COXTreeItem* item, int level);
+    // How a row drawn as selected looks: whether its cells take the
+    // selection colours and whether a line is drawn around it. The tree
+    // colours every selected row and outlines none.
+    struct SelectionLook {
+        bool colours = false;
+        bool outline = false;
+    };
+    virtual SelectionLook GetSelectionLook(const DRAWITEMSTRUCT& dis, bool selected) const;
+    // Whether the rows at the top level get the line to their parent and
+    // carry their siblings' vertical lines (the tree's own look).
+    virtual bool DrawsTopLevelLines() const { return true; }
     COLORREF RowBackground() const;
 
     // --- Item tips: the tree's own answer to a tip request.

@@ -196,7 +196,8 @@ void COXTreeCtrl::DrawTreeLines(CDC* dc, const CRect& indentRect, COXTreeItem* i
     const bool first = GetItemIndex(item) == 0 && item != m_root;
     const bool hasNext = item->HasVisibleNextSibling() != FALSE;
     const int shape = first ? (hasNext ? 4 : 0) : (hasNext ? 3 : 2);
-    if (m_treeStyle & TVS_HASLINES) DrawLine(&m_linePen, shape, cell, dc);
+    const bool topLevel = item->parent == m_root;
+    if ((m_treeStyle & TVS_HASLINES) && (!topLevel || DrawsTopLevelLines())) DrawLine(&m_linePen, shape, cell, dc);
     if ((m_treeStyle & TVS_HASBUTTONS) && item->HasChildren()) {
         CPen buttonPen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
         HGDIOBJ old = ::SelectObject(dc->GetSafeHdc(), buttonPen.m_hObject);
@@ -208,8 +209,16 @@ void COXTreeCtrl::DrawTreeLines(CDC* dc, const CRect& indentRect, COXTreeItem* i
     for (int i = 0; i < level && ancestor; ++i, ancestor = ancestor->parent) {
         cell.OffsetRect(-m_indent, 0);
         if (cell.right <= indentRect.left) break;
+        if (ancestor->parent == m_root && !DrawsTopLevelLines()) break;
         if (ancestor->HasVisibleNextSibling()) DrawLine(&m_linePen, 1, cell, dc);
     }
+}
+
+COXTreeCtrl::SelectionLook COXTreeCtrl::GetSelectionLook(const DRAWITEMSTRUCT&, bool selected) const
+{
+    SelectionLook look;
+    look.colours = selected;
+    return look;
 }
 
 void COXTreeCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
@@ -223,8 +232,10 @@ void COXTreeCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     const int level = item->Depth();
     const int indent = GetItemIndent(item);
     const bool focus = HasFocus();
-    const bool selectedLook = (focus || (m_treeStyle & TVS_SHOWSELALWAYS)) &&
-                              ((dis->itemState & ODS_SELECTED) || (item->item.state & TVIS_DROPHILITED));
+    const SelectionLook look =
+        GetSelectionLook(*dis, (focus || (m_treeStyle & TVS_SHOWSELALWAYS)) &&
+                                   ((dis->itemState & ODS_SELECTED) || (item->item.state & TVIS_DROPHILITED)));
+    const bool selectedLook = look.colours;
     const bool fullRow = (m_exStyle & TVOXS_ROWSEL) != 0;
     const COLORREF rowBk = RowBackground();
     const COLORREF selBk = focus ? ::GetSysColor(COLOR_HIGHLIGHT) : ::GetSysColor(COLOR_BTNFACE);
@@ -271,6 +282,19 @@ void COXTreeCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
         GetClientRect(&client);
         dc->MoveTo((m_exStyle & TVOXS_FLGRID) ? client.left : row.left + indent, row.bottom - 1);
         dc->LineTo(row.right, row.bottom - 1);
+    }
+    if (look.outline) {
+        // Along the row's top and bottom, down the first column's left and
+        // the last column's right.
+        CPen pen(PS_SOLID, 1, GetTextColor());
+        HGDIOBJ oldPen = ::SelectObject(dc->GetSafeHdc(), pen.m_hObject);
+        const int last = std::max(row.left, right - 1);
+        dc->MoveTo(row.left, row.top);
+        dc->LineTo(last, row.top);
+        dc->LineTo(last, row.bottom - 1);
+        dc->LineTo(row.left, row.bottom - 1);
+        dc->LineTo(row.left, row.top);
+        ::SelectObject(dc->GetSafeHdc(), oldPen);
     }
     if (fullRow && (dis->itemState & ODS_FOCUS) && focus) {
         CRect f(textStart, row.top, row.right, row.bottom);

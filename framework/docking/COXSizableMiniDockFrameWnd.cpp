@@ -269,6 +269,18 @@ void COXSizableMiniDockFrameWnd::OnSysCommand(UINT nID, LPARAM lParam)
         if (Alive(pViewBar->m_pChildFrame)) pViewBar->m_pChildFrame->ToggleDockState();
         return;
     }
+    // A floating frame has no menu bar of its own: Alt with a letter opens
+    // the menu of the frame it floats over. The focus stays here, so the
+    // command chosen acts on the field the user was typing in. Alt+Space
+    // still opens this frame's window menu.
+    if ((nID & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != u' ') {
+        const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+        const HWND frame = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
+        if (frame && frame != m_hWnd) {
+            ::SendMessage(frame, WM_SYSCOMMAND, nID, lParam);
+            return;
+        }
+    }
     CMiniDockFrameWnd::OnSysCommand(nID, lParam);
 }
 

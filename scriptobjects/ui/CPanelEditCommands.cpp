@@ -1,8 +1,11 @@
 #include "scriptobjects/ui/CPanelEditCommands.h"
 
+#include "app/shell/GlobalObjects.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/winuser.h"
+#include "scriptobjects/ui/CToolBarComboBox.h"
+#include "scriptobjects/ui/CToolBarEdit.h"
 
 #include <algorithm>
 #include <array>
@@ -82,4 +85,15 @@ UINT CPanelEditCommands::KeyCommand(const MSG& message, HWND edit)
     case 'A': return ID_EDIT_SELECT_ALL;
     default: return 0;
     }
+}
+
+CWnd* CPanelEditCommands::FocusedField()
+{
+    CWnd* field = g_pFocusedPanelView;
+    const HWND focus = ::GetFocus();
+    if (!field || !focus || !field->m_hWnd || !::IsWindow(field->m_hWnd)) return nullptr;
+    if (!field->IsKindOf(RUNTIME_CLASS(CToolBarComboBox)) && !field->IsKindOf(RUNTIME_CLASS(CToolBarEdit)))
+        return nullptr;
+    // The combo box's focus is in its edit child.
+    return focus == field->m_hWnd || ::IsChild(field->m_hWnd, focus) ? field : nullptr;
 }

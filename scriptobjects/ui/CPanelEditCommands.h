@@ -8,6 +8,7 @@
 #include "platform/win/messages.h"
 
 class CCmdUI;
+class CWnd;
 
 class CPanelEditCommands {
 public:
@@ -22,4 +23,9 @@ public:
     static bool Run(HWND edit, UINT id, bool& changed);
     // The Edit command a key press in the field stands for, or 0.
     static UINT KeyCommand(const MSG& message, HWND edit);
+    // The script's edit field (a toolbar's or a form's combo box, a toolbar
+    // edit button) that is the Edit command target and holds the keyboard
+    // focus now, or null. The main window offers it the commands before the
+    // document behind, which would otherwise take Copy and Paste.
+    static CWnd* FocusedField();
 };

@@ -341,6 +341,14 @@ void CXTreeTable::DrawItem(LPDRAWITEMSTRUCT dis)
     COXTreeCtrl::DrawItem(dis);
 }
 
+COXTreeCtrl::SelectionLook CXTreeTable::GetSelectionLook(const DRAWITEMSTRUCT& dis, bool selected) const
+{
+    SelectionLook look;
+    look.outline = selected;
+    look.colours = selected && (dis.itemState & ODS_FOCUS) && m_hWnd && ::GetFocus() == m_hWnd;
+    return look;
+}
+
 namespace {
 TreeNodeDefiner g_treeNodeDefiner = nullptr;
 } // namespace

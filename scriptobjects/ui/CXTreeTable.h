@@ -31,6 +31,11 @@ public:
 
     BOOL InitTree() override;
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    // A selected row is outlined; it takes the selection colours only while
+    // it has the keyboard focus in the focused table.
+    SelectionLook GetSelectionLook(const DRAWITEMSTRUCT& dis, bool selected) const override;
+    // The top-level rows stand without lines to the hidden root.
+    bool DrawsTopLevelLines() const override { return false; }
 
     // The script members' work, on the user-interface thread.
     int AddColumn(LPCTSTR heading, int format, int width);

@@ -394,8 +394,8 @@ TEST_F(ScriptToolBarTest, TheMainToolbarsRunButtonRunsTheScriptBoundToItLast)
 
 // A combo box on a script's toolbar: its arrow shows the rows its handler
 // answered, with the row the handler named chosen; picking a row and
-// typing run the change handlers; Ctrl+C and Ctrl+V act on the combo, not on
-// the document behind it.
+// typing run the change handlers; Ctrl+C and Ctrl+V, and the Edit menu's
+// Copy and Paste, act on the combo, not on the document behind it.
 TEST_F(ScriptToolBarTest, ACombosListComesFromItsHandlerAndItsKeysActOnItself)
 {
     const auto document = Program().AddDocument("Behind.txt", "behind\n");
@@ -477,6 +477,18 @@ TEST_F(ScriptToolBarTest, ACombosListComesFromItsHandlerAndItsKeysActOnItself)
     ASSERT_TRUE(Key("ctrl+v"));
     EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[gammaXgammaX]") != std::string::npos; }))
         << Setting("texts");
+    // The main window's Edit menu, opened by its keys from the floating bar,
+    // acts on the combo too: Copy takes the selected text, Paste puts it
+    // where the caret is.
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("c"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "gammaXgammaX"; })) << ReadClipboard();
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("p"));
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[gammaXgammaXgammaXgammaX]") != std::string::npos; }))
+        << Setting("texts");
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_FALSE(WaitUntil([&] { return ReadFileText(document) != "behind\n"; }, Ms(1000)))
@@ -486,8 +498,8 @@ TEST_F(ScriptToolBarTest, ACombosListComesFromItsHandlerAndItsKeysActOnItself)
 }
 
 // An edit field on a script's toolbar: typing runs its text handler with
-// the field's text; Ctrl+C and Ctrl+V act on the field, not on the document
-// behind it.
+// the field's text; Ctrl+C, Ctrl+V and the Edit menu's Cut act on the field,
+// not on the document behind it.
 TEST_F(ScriptToolBarTest, AnEditFieldsTypingRunsItsHandlerAndItsKeysActOnItself)
 {
     const auto document = Program().AddDocument("Behind.txt", "behind\n");
@@ -533,10 +545,84 @@ TEST_F(ScriptToolBarTest, AnEditFieldsTypingRunsItsHandlerAndItsKeysActOnItself)
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("ctrl+v"));
     EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[abab]") != std::string::npos; })) << Setting("texts");
+    // The Edit menu by its keys: Cut takes the selection out of the field.
+    ASSERT_TRUE(Key("shift+Home"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("t"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "abab"; })) << ReadClipboard();
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[abab][]") != std::string::npos; })) << Setting("texts");
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_FALSE(WaitUntil([&] { return ReadFileText(document) != "behind\n"; }, Ms(1000)))
         << "the document took the keys: " << ReadFileText(document);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Bad input to a script's toolbar: a text button whose script cannot be
+// found is not added; a combo box's drop-down handler that answers a
+// string, then throws, then answers 10,000 rows leaves the list as it was
+// the first two times and fills it the third, with the row it named chosen.
+TEST_F(ScriptToolBarTest, ABadButtonIsRefusedAndOddDropDownAnswersDoNoHarm)
+{
+    const auto handler = Program().AddTool(
+        "Check/odd.script",
+        "!!script\n"
+        "function Next(choice) {\n"
+        "  var n = Number(Application.getConfiguration('Check', 'calls', '0')) + 1;\n"
+        "  Application.setConfiguration('Check', 'calls', String(n));\n"
+        "  if (n == 1) return 'not a list';\n"
+        "  if (n == 2) throw new Error('no rows today');\n"
+        "  var rows = Host.newList();\n"
+        "  for (var i = 0; i < 10000; ++i) rows.addTail('row ' + i);\n"
+        "  choice.value = 9999;\n"
+        "  return rows;\n"
+        "}\n"
+        "function Typed(text) { Application.setConfiguration('Check', 'typed', text); }\n"
+        "!!/script\n");
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var bar = Host.newToolBar('Odd', 'float');\n"
+                      "  var r = [bar.appendButton('Gone', 'Check/missing.script', 'No such script', 'Gone', false, ''),\n"
+                      "           bar.count];\n"
+                      "  var combo = Host.newToolBarButton('combobox');\n"
+                      "  combo.width = 200;\n"
+                      "  combo.scriptHandler = '" + handler.generic_string() + "';\n"
+                      "  combo.onDropDownHandler = 'Next';\n"
+                      "  combo.onTextChangeHandler = 'Typed';\n"
+                      "  bar.appendButton(combo);\n"
+                      "  r.push(bar.count);\n"
+                      "  bar.show();\n"
+                      "  Application.setConfiguration('Check', 'made', r.join(','));\n"
+                      "}\n"
+                      "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return !Setting("made").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(Setting("made"), "-1,0,1");
+    SettleAfterStart(main);
+    const XWindow bar = WaitForWindowByTitle("^Odd$", Ms(8000));
+    ASSERT_NE(bar, 0u);
+    const auto info = GetWindowInfo(bar);
+    ASSERT_TRUE(info);
+
+    // A string, then an error: the list stays empty.
+    for (const char* calls : {"1", "2"}) {
+        ASSERT_TRUE(Click(bar, 195, info->height - 12));
+        ASSERT_TRUE(WaitUntil([&] { return Setting("calls") == calls; })) << ReadFileText(Program().SettingsFile());
+        ASSERT_TRUE(Key("Escape"));
+    }
+    // Ten thousand rows, the one named chosen: it is the combo's text.
+    ASSERT_TRUE(Click(bar, 195, info->height - 12));
+    ASSERT_TRUE(WaitUntil([&] { return Setting("calls") == "3"; })) << ReadFileText(Program().SettingsFile());
+    const auto list = OpenedPopup(main);
+    ASSERT_TRUE(list) << "the list did not open";
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(TypeText("X"));
+    EXPECT_TRUE(WaitUntil([&] { return Setting("typed") == "row 9999X"; })) << Setting("typed");
+    ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

@@ -4,7 +4,9 @@
 // a column heading sorts the rows; a second script reads the order back into
 // a file. A cell too narrow for its text shows the whole text in a tip
 // under the real pointer. A real double click on a row calls the script's
-// function with that row's node; one on a row's button does not.
+// function with that row's node; one on a row's button does not. A right
+// click on a row opens the menu the table's script filled for that row; the
+// selected row is outlined, and coloured only while the table has the focus.
 #include "tests/program/ProgramHarness.h"
 #include "tests/program/TreeTableView.h"
 
@@ -19,6 +21,24 @@ using namespace progtest;
 namespace {
 
 std::string Js(const std::string& text) { return "!!script\n" + text + "\n!!/script\n"; }
+
+// A start-up script that shows an information panel with one tree form
+// whose table `t` gets a "Name" column and then the lines of `fill`; it
+// notes "made" when done.
+std::string StartUpTable(const std::string& panel, const std::string& fill)
+{
+    return Js("function OnNotify() {\n"
+              "  Application.showOutputPanel(false);\n"
+              "  var panel = Application.newInfoPanel('" + panel + "');\n"
+              "  var form = panel.newTreeForm('Fruit');\n"
+              "  panel.addTab(form);\n"
+              "  var t = form.getTreeTable();\n"
+              "  t.addColumn('Name', -1, 200);\n" +
+              fill +
+              "  panel.show();\n"
+              "  Application.setConfiguration('Check', 'made', 'yes');\n"
+              "}");
+}
 
 // The text of a log file an Output object wrote: UTF-16 after its
 // byte-order mark, read here as the ASCII it holds.
@@ -366,6 +386,125 @@ TEST_F(TreeTableTest, ADoubleClickedRowReachesTheScriptsFunctionButItsButtonDoes
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("clicked").find("[apple]") != std::string::npos; }))
         << SettingValue("clicked");
     EXPECT_EQ(SettingValue("clicked"), "[banana][apple]");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A right click on a row shows the menu the table's context-menu script
+// filled for that row's node; the item chosen runs its script with the
+// row's text. The selected row takes the selection colours while the table
+// has the focus and keeps an outline when the focus goes elsewhere.
+TEST_F(TreeTableTest, ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
+{
+    Program().AddTool("Check/rowmenu.script",
+                      Js("function OnEvent(menu, node, nothing) {\n"
+                         "  var text = node.getText(0);\n"
+                         "  Application.setConfiguration('Check', 'asked', text + '|' + nothing);\n"
+                         "  menu.appendItem('Open ' + text, 'Check/opened.script', 'Opens', false, text);\n"
+                         "  menu.appendItem('Drop ' + text, 'Check/opened.script', 'Drops', false, 'drop ' + text);\n"
+                         "  return true;\n"
+                         "}"));
+    Program().AddTool("Check/opened.script",
+                      Js("function DoCommand(id, p) { Application.setConfiguration('Check', 'opened', p); }"));
+    Program().AddTool(
+        "EventHandlers/Startup/onPostStartup.script",
+        StartUpTable("Menus", "  t.addColumn('Size', 1, 100);\n"
+                              "  var names = ['apple', 'banana', 'cherry'];\n"
+                              "  for (var i = 0; i < names.length; ++i) t.insertNode(names[i]).setText(String(i + 1), 1);\n"
+                              "  t.defineContextMenu('Check/rowmenu.script');\n"));
+    XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("made") == "yes"; })) << ReadFileText(Program().SettingsFile());
+    SettleAfterStart(main);
+    TableView view;
+    ASSERT_TRUE(ShowsRows(main, 3, "menus", view)) << "rows found: " << view.rows.size();
+    const int rowHeight = view.rows[1] - view.rows[0];
+    ASSERT_GT(rowHeight, 8);
+    // A band of the second row, right of its texts; and whether a dark
+    // line runs along the row above and below its text.
+    const Rect band{view.left + (view.right - view.left) * 3 / 4, view.rows[1] - rowHeight / 4, 20, rowHeight / 2};
+    const Rgb white{255, 255, 255};
+    const auto lineAt = [&](const Image& shot, int from, int to) {
+        const int width = view.right - view.left - 120;
+        for (int y = from; y < to; ++y)
+            if (shot.DarkPixels(Rect{view.left + 60, y, width, 1}) > width * 3 / 4) return true;
+        return false;
+    };
+
+    // Selected by a real click: the whole row in the selection colour.
+    ASSERT_TRUE(Click(main, view.left + 60, view.rows[1]));
+    std::optional<Image> selected;
+    ASSERT_TRUE(WaitUntil([&] {
+        selected = Program().SettledShot(main, "row_selected");
+        return selected && !(selected->MostCommon(band) == white);
+    })) << "the clicked row did not take the selection colour";
+    KeepShot("row_selected", "TreeTableTest-selected-row");
+
+    // The right click asks the script about that row and shows its items.
+    ASSERT_TRUE(Click(main, view.left + 60, view.rows[1], 3));
+    const auto menu = OpenedPopup(main);
+    ASSERT_TRUE(menu) << "no menu over the row";
+    EXPECT_EQ(SettingValue("asked"), "banana|");
+    Program().SettledShot(0, "row_menu");
+    KeepShot("row_menu", "TreeTableTest-row-menu");
+    const auto items = Program().Shot(menu->id, "row_menu_items");
+    ASSERT_TRUE(items);
+    EXPECT_GT(items->DarkPixels(Rect{4, 2, menu->width - 8, menu->height / 2 - 2}), 10) << "the first item has no text";
+    EXPECT_GT(items->DarkPixels(Rect{4, menu->height / 2, menu->width - 8, menu->height / 2 - 2}), 10)
+        << "the second item has no text";
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("opened") == "drop banana"; }))
+        << ReadFileText(Program().SettingsFile());
+
+    // A new document takes the focus: the row stays selected, outlined in
+    // the rows' colours.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+n"));
+    ASSERT_NE(WaitForWindowByTitle("^New$"), 0u);
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
+    std::optional<Image> away;
+    EXPECT_TRUE(WaitUntil([&] {
+        away = Program().SettledShot(main, "row_outlined");
+        return away && away->MostCommon(band) == white &&
+               lineAt(*away, view.rows[1] - rowHeight + 1, view.rows[1] - rowHeight / 4) &&
+               lineAt(*away, view.rows[1] + rowHeight / 4, view.rows[1] + rowHeight);
+    })) << "the row is not outlined in the rows' colours";
+    KeepShot("row_outlined", "TreeTableTest-outlined-row");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A table shown before the scheme's background changes keeps its colours
+// until the user confirms the Colors dialog; then it repaints in the new one.
+TEST_F(TreeTableTest, ATableRepaintsInTheSchemesNewColoursWhenTheUserConfirmsThem)
+{
+    // The colour changes after the table took the old one.
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      StartUpTable("Colours", "  t.insertNode('apple'); t.insertNode('banana');\n"
+                                              "  Application.setColorStyle('background window', '#C0E0F0');\n"));
+    XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("made") == "yes"; })) << ReadFileText(Program().SettingsFile());
+    SettleAfterStart(main);
+    TableView view;
+    ASSERT_TRUE(ShowsRows(main, 2, "old_colours", view)) << "rows found: " << view.rows.size();
+    const Rect below{view.left + 20, view.rows[1] + 20, view.right - view.left - 40, 10};
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+v c"));
+    ASSERT_NE(WaitForWindowByTitle("^Colors$"), 0u);
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Colors$"));
+    const Rgb blue{0xC0, 0xE0, 0xF0};
+    std::optional<Image> shot;
+    EXPECT_TRUE(WaitUntil([&] {
+        shot = Program().SettledShot(main, "new_colours");
+        return shot && shot->MostCommon(below) == blue;
+    })) << "the table kept its old background";
+    KeepShot("new_colours", "TreeTableTest-new-colours");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

@@ -1,6 +1,6 @@
 // The floating frame of the size-dock frames: its frame styles, the system
-// menu it keeps for each kind of bar, the floating size it gives a panel and
-// what closing it does.
+// menu it keeps for each kind of bar, the floating size it gives a panel,
+// what closing it does and where Alt with a letter goes.
 #include "tests/framework/docking/DragTestFrame.h"
 
 #include "framework/docking/COXSizableMiniDockFrameWnd.h"
@@ -45,6 +45,20 @@ std::vector<std::string> MenuItems(HWND hWnd)
 }
 
 std::string Item(WPARAM id, const char* text) { return std::to_string(id) + ":" + text; }
+
+// The menu keys the main frame was sent (not run: a menu loop would wait
+// for input).
+std::vector<LPARAM> g_menuKeys;
+WNDPROC g_mainProc = nullptr;
+
+LRESULT CALLBACK NotingMenuKeys(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
+        g_menuKeys.push_back(lParam);
+        return 0;
+    }
+    return ::CallWindowProc(g_mainProc, hWnd, message, wParam, lParam);
+}
 
 } // namespace
 
@@ -189,4 +203,35 @@ TEST_F(COXSizableMiniDockFrameWndTest, ClosingHidesAPanelOrDeletesOneThatAsksFor
         }
         ht::PumpUntilIdle();
     }
+}
+
+TEST_F(COXSizableMiniDockFrameWndTest, AltWithALetterOpensTheMenuOfTheFrameBelow)
+{
+    auto* plain = new CPlainBar;
+    plain->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(plain->Create(nullptr, u"Plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 30), frame.main, ID_PLAIN));
+    plain->m_dwStyle = CBRS_ALIGN_TOP;
+    plain->EnableDocking(CBRS_ALIGN_ANY);
+    frame.main->CFrameWnd::FloatControlBar(plain, CPoint(300, 300), CBRS_ALIGN_TOP);
+    COXSizableMiniDockFrameWnd* floating = FrameOf(plain);
+    ASSERT_NE(floating, nullptr);
+    HWND field = ::CreateWindowEx(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, plain->m_hWnd, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    ::SetFocus(field);
+    g_menuKeys.clear();
+    g_mainProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(frame.main->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NotingMenuKeys)));
+
+    floating->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, 'e');
+    EXPECT_EQ(g_menuKeys, std::vector<LPARAM>{'e'});
+    EXPECT_EQ(::GetFocus(), field) << "the focus stays where the user typed";
+    // A lone Alt stays with the floating frame (Alt+Space too, not sent
+    // here: it would open the frame's window menu and wait for input).
+    floating->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, 0);
+    EXPECT_EQ(g_menuKeys.size(), 1u);
+
+    ::SetWindowLongPtr(frame.main->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_mainProc));
+    plain->DestroyWindow();
+    ht::PumpUntilIdle();
 }

@@ -270,3 +270,113 @@ TEST_F(TreeTable, ADoubleClickOnARowCallsTheScriptsFunctionWithItsNode)
 }
 
 } // namespace
+
+namespace {
+
+// A table that selects whole rows, as the forms make theirs, in colours of
+// its own; its rows are drawn into a bitmap and read back.
+class TreeTableLook : public TreeTableFixture {
+protected:
+    static constexpr COLORREF kBack = RGB(250, 240, 200);
+    static constexpr COLORREF kText = RGB(20, 30, 140);
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 20;
+
+    void SetUp() override
+    {
+        TreeTableFixture::SetUp();
+        rows = new CXTreeTable;
+        ASSERT_TRUE(rows->CreateTree(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                         TVS_SHOWSELALWAYS,
+                                     CRect(0, 0, 401, 260), frame, 101, TVOXS_COLUMNHDR | TVOXS_ROWSEL));
+        rows->DeleteAllColumns();
+        rows->SetBkColor(kBack);
+        rows->SetTextBkColor(kBack);
+        rows->SetTextColor(kText);
+        run->Add(u"rows", rows->GetIDispatch(FALSE));
+        Script(u"rows.addColumn('Name', -1, 200); rows.addColumn('Size', 1, 100);"
+               u"var alpha = rows.insertNode('alpha'); alpha.setText('1', 1);"
+               u"rows.insertNode('alpha one', alpha); rows.insertNode('beta');");
+        rows->Expand(rows->GetRowItem(0)->Handle(), TVE_EXPAND);
+        ASSERT_EQ(rows->GetItemCount(), 3);
+    }
+    void TearDown() override
+    {
+        EndScript();
+        if (rows) rows->ExternalRelease();
+        TreeTableFixture::TearDown();
+    }
+    // The row drawn in the state into a bitmap of its own; the pixel at
+    // (x, y) of it is read with `at`.
+    struct Drawn {
+        std::vector<COLORREF> pixels;
+        COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * kWidth + x)]; }
+        bool Has(COLORREF colour, int x0, int x1, int y) const
+        {
+            for (int x = x0; x < x1; ++x)
+                if (At(x, y) == colour) return true;
+            return false;
+        }
+    };
+    Drawn Draw(int row, UINT state)
+    {
+        HDC screen = ::GetDC(rows->m_hWnd);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_LISTVIEW;
+        dis.itemID = static_cast<UINT>(row);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = state;
+        dis.hDC = dc;
+        dis.rcItem = RECT{0, 0, kWidth, kHeight};
+        rows->DrawItem(&dis);
+        Drawn drawn;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) drawn.pixels.push_back(::GetPixel(dc, x, y) & 0xFFFFFF);
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+        ::ReleaseDC(rows->m_hWnd, screen);
+        return drawn;
+    }
+    CXTreeTable* rows = nullptr;
+};
+
+} // namespace
+
+TEST_F(TreeTableLook, ASelectedRowIsOutlinedAndTakesTheSelectionColoursOnlyWithTheFocus)
+{
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF;
+    // Away from the texts: the middle of the second column's left half.
+    const int x = 230, y = kHeight / 2;
+    table->SetFocus();
+    const Drawn plain = Draw(2, 0);
+    EXPECT_EQ(plain.At(x, y), kBack);
+    EXPECT_FALSE(plain.Has(kText, 210, 280, 0)) << "an unselected row has no outline";
+
+    const Drawn away = Draw(2, ODS_SELECTED | ODS_FOCUS);
+    EXPECT_EQ(away.At(x, y), kBack) << "without the focus the row keeps its colours";
+    EXPECT_EQ(away.At(x, 0), kText) << "outlined along its top";
+    EXPECT_EQ(away.At(x, kHeight - 1), kText) << "and its bottom";
+    EXPECT_EQ(away.At(0, y), kText);
+    EXPECT_EQ(away.At(kWidth - 1, y), kText);
+
+    rows->SetFocus();
+    ASSERT_EQ(::GetFocus(), rows->m_hWnd);
+    EXPECT_EQ(Draw(2, ODS_SELECTED | ODS_FOCUS).At(x, y), highlight) << "the focused row in the focused table";
+    EXPECT_EQ(Draw(2, ODS_SELECTED).At(x, y), kBack) << "a selected row without the keyboard focus";
+}
+
+TEST_F(TreeTableLook, TopLevelRowsStandWithoutLinesAndTheirChildrenWithThem)
+{
+    // The first column's indentation: the row's own level ends at its
+    // indent; a top-level row without children has nothing in it.
+    const int indent = rows->GetIndent();
+    const Drawn beta = Draw(2, 0);
+    EXPECT_FALSE(beta.Has(kText, 0, indent, kHeight / 2)) << "a line to the hidden root";
+    const Drawn child = Draw(1, 0);
+    EXPECT_TRUE(child.Has(kText, indent, 2 * indent, kHeight / 2)) << "the child's line to its parent";
+    EXPECT_FALSE(child.Has(kText, 0, indent, kHeight / 2)) << "the top level's line beside the child";
+}
