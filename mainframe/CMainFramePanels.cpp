@@ -134,11 +134,11 @@ LRESULT CMainFrame::OnActivateWorkspaceTab(WPARAM wParam, LPARAM lParam)
     int index = static_cast<int>(lParam);
     if (LPCTSTR path = Text(wParam)) {
         index = m_wndProjectPanel.FindTab(TabNameOf(path));
-        if (index < 0) {
+        if (index < 0 || TabNameOf(path).CompareNoCase(u"Info") == 0) {
             // Not a tree tab: the panel knows the rest (the information tab
             // and its pages).
-            m_wndProjectPanel.ShowTabPath(path);
-            return 0;
+            const bool shown = m_wndProjectPanel.ShowTabPath(path);
+            return index >= 0 && shown ? 1 : 0;
         }
     }
     if (index >= 0) m_wndProjectPanel.SelectTab(index);
