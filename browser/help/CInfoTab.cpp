@@ -11,6 +11,7 @@
 #include "browser/help/CInfoTabDocumentsView.h"
 #include "browser/help/CInfoTabIndexView.h"
 #include "browser/help/CInfoTabPendingView.h"
+#include "browser/help/CInfoTabSearchView.h"
 #include "browser/help/HelpKeywords.h"
 #include "browser/help/InfoTabMessages.h"
 #include "mainframe/SchemeItemDrawing.h"
@@ -113,12 +114,13 @@ int CInfoTab::OnCreate(LPCREATESTRUCT create)
     m_views[0] = documents;
     m_views[1] = new CInfoTabPendingView(u"Contents", u"ContentsTab");
     m_views[2] = index;
-    m_views[3] = new CInfoTabPendingView(u"Search", u"SearchTab");
+    auto* search = new CInfoTabSearchView;
+    m_views[3] = search;
     m_views[4] = new CInfoTabPendingView(u"Favorites", u"FavoritesTab");
     documents->CreateView(&m_tabStrip, 1001, viewFont);
     static_cast<CInfoTabPendingView*>(m_views[1])->CreateView(&m_tabStrip, 1002, m_font);
     index->CreateView(&m_tabStrip, 1003, m_font, viewFont);
-    static_cast<CInfoTabPendingView*>(m_views[3])->CreateView(&m_tabStrip, 1004, m_font);
+    search->CreateView(&m_tabStrip, 1004, m_font);
     static_cast<CInfoTabPendingView*>(m_views[4])->CreateView(&m_tabStrip, 1005, m_font);
     m_indexList = index->GetList();
     g_theInfoTab = this;
@@ -299,7 +301,7 @@ CXList* CInfoTab::LookupKeyword(const std::u16string& keyword) const
     return list;
 }
 
-bool CInfoTab::CallTargetScript(const std::u16string& keyword,
+bool CInfoTab::ShowTargets(const std::u16string& keyword,
                                 const std::vector<HelpIndexCollection::Target>& targets)
 {
     if (targets.empty() || ResolveEventScriptPath(EventScript::ProcessTargetList).IsEmpty()) return false;
@@ -335,14 +337,14 @@ void CInfoTab::ShowEntry(uint32_t entry)
     std::u16string keyword;
     std::vector<HelpIndexCollection::Target> targets;
     if (!m_collection.GetEntryText(entry, keyword) || !m_collection.AddKeywordTargets(entry, targets)) return;
-    CallTargetScript(keyword, targets);
+    ShowTargets(keyword, targets);
 }
 
 int CInfoTab::ShowKeyword(const std::u16string& keyword)
 {
     if (!m_loaded) return 0;
     if (g_bTraceScripts) WriteOutput(CString(u"Trace: IndexList::Show(") + keyword.c_str() + u")\r\n");
-    return CallTargetScript(keyword, m_collection.LookupKeyword(keyword)) ? 1 : 0;
+    return ShowTargets(keyword, m_collection.LookupKeyword(keyword)) ? 1 : 0;
 }
 
 int CInfoTab::ShowKeywordFromAnyThread(const std::u16string& keyword)

@@ -52,6 +52,9 @@ public:
     int ShowKeyword(const std::u16string& keyword);
     // A new list of the keyword's targets (associations of label and location).
     CXList* LookupKeyword(const std::u16string& keyword) const;
+    // Hands targets to the target-list script with the word first; false
+    // when there are none or the script is missing.
+    bool ShowTargets(const std::u16string& word, const std::vector<HelpIndexCollection::Target>& targets);
     // The same for a script on any thread: the loaded tab answers on its
     // own thread (null / 0 before the load).
     static int ShowKeywordFromAnyThread(const std::u16string& keyword);
@@ -74,8 +77,6 @@ protected:
 private:
     void Layout(int cx, int cy);
     void OnSubsetChanged();
-    // Calls the target-list script with the keyword and a list of targets.
-    bool CallTargetScript(const std::u16string& keyword, const std::vector<HelpIndexCollection::Target>& targets);
 
     HelpIndexCollection m_collection;
     std::thread m_loader;

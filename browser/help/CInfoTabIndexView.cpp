@@ -3,7 +3,7 @@
 #include "app/shared/MainWndMessagingIds.h"
 #include "browser/help/CIndexList.h"
 #include "browser/help/CInfoTab.h"
-#include "browser/help/HelpEngineHistory.h"
+#include "browser/help/HelpEngineSettings.h"
 #include "browser/help/HelpKeywords.h"
 #include "browser/help/InfoTabMessages.h"
 #include "platform/gdi/dc.h"

@@ -269,8 +269,13 @@ std::u16string HelpIndexCollection::HelpPathOf(const File& file) const
 
 bool HelpIndexCollection::AddKeywordTargets(uint32_t entry, std::vector<Target>& targets) const
 {
+    return IsEntryInSubset(entry) && AddEntryTargets(entry, targets);
+}
+
+bool HelpIndexCollection::AddEntryTargets(uint32_t entry, std::vector<Target>& targets) const
+{
     std::u16string keyword;
-    if (!IsEntryInSubset(entry) || !GetEntryText(entry, keyword)) return false;
+    if (!GetEntryText(entry, keyword)) return false;
     const File& file = m_files[help::EntryFile(entry) - 1];
     CXIndexFile& index = *file.index;
     std::lock_guard lock(m_cellLock);

@@ -66,6 +66,9 @@ public:
     // Appends the targets of the entry's keyword when the entry is valid
     // and in the active subset; true when any was appended.
     bool AddKeywordTargets(uint32_t entry, std::vector<Target>& targets) const;
+    // The same whatever the active subset (for a reader that chose its
+    // entries from an order it copied).
+    bool AddEntryTargets(uint32_t entry, std::vector<Target>& targets) const;
 
     // The first position (1..count) of the subset order whose keyword is
     // not less than the text; count + 1 when none is.
