@@ -218,6 +218,9 @@ void CInfoTab::StopWork(std::vector<DWORD>* threadIds) { BroadcastToViews(reinte
 
 BOOL CInfoTab::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
+    // The tab's own map holds only the tab strip's notification; commands
+    // go to the current view alone.
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
     if (m_currentTab < 0 || !m_views[m_currentTab]) return FALSE;
     return m_views[m_currentTab]->OnCmdMsg(id, code, extra, handlerInfo);
 }

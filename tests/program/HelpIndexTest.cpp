@@ -265,4 +265,46 @@ TEST_F(HelpIndexTest, NoIndexSwitchLeavesTheEngineOff)
     EXPECT_FALSE(fs::exists(Cache()));
 }
 
+// F1 on a word in a Java editor: the shipped context-help script looks the
+// word up, the shipped target-list script opens its page in the
+// information view, drawn by the browser engine (the page's own colour).
+TEST_F(HelpIndexTest, F1OnAJavaWordShowsItsHelpPage)
+{
+    GenerateCollection();
+    // The shipped target-list script again, not the recorder.
+    fs::copy_file(fs::path(VESK_PROGRAM_PATH).parent_path() / "Tools" / "EventHandlers" / "Help" /
+                      "onProcessTargetList.script",
+                  Program().ToolsDir() / "EventHandlers" / "Help" / "onProcessTargetList.script",
+                  fs::copy_options::overwrite_existing);
+    WriteFileText(Documents() / "pages" / "java" / "PrintStream.html",
+                  "<!DOCTYPE html><html><head><title>PrintStream</title></head>"
+                  "<body style=\"margin:0;background:rgb(30,160,80)\"><h1 id=\"priority\">priority</h1>"
+                  "<div style=\"height:2000px\"></div></body></html>\n");
+    const auto source = Program().AddDocument("Check.java", "priority\n");
+    const XWindow main = StartAndWaitForMainWindow({source.string()});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Check.java") != std::string::npos; }));
+    const auto greenPixels = [&](const std::string& name) {
+        const auto shot = Screenshot(main, Program().Root() / "shots" / (name + ".png"));
+        int n = 0;
+        if (shot)
+            for (int y = 0; y < shot->Height(); y += 2)
+                for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == Rgb{30, 160, 80};
+        return n;
+    };
+    // F1 is answered once the collection is there: until then nothing shows.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            FocusWindow(main);
+            Key("ctrl+Home");
+            Key("F1");
+            return WaitUntil([&] { return greenPixels("help-page") > 5000; }, Ms(1500));
+        },
+        Ms(40000)))
+        << ReadFileText(Program().LogFile());
+    Program().KeepShot("help-page", "help_index_f1_page");
+    ExitThroughFileMenu();
+}
+
 } // namespace
