@@ -8,6 +8,7 @@
 #include "app/shell/AppSettings.h"
 #include "browser/HelpIndexLoader.h"
 #include "browser/help/CIndexList.h"
+#include "browser/help/CInfoTabContentsView.h"
 #include "browser/help/CInfoTabDocumentsView.h"
 #include "browser/help/CInfoTabIndexView.h"
 #include "browser/help/CInfoTabPendingView.h"
@@ -112,13 +113,14 @@ int CInfoTab::OnCreate(LPCREATESTRUCT create)
     auto* documents = new CInfoTabDocumentsView;
     auto* index = new CInfoTabIndexView;
     m_views[0] = documents;
-    m_views[1] = new CInfoTabPendingView(u"Contents", u"ContentsTab");
+    auto* contents = new CInfoTabContentsView;
+    m_views[1] = contents;
     m_views[2] = index;
     auto* search = new CInfoTabSearchView;
     m_views[3] = search;
     m_views[4] = new CInfoTabPendingView(u"Favorites", u"FavoritesTab");
     documents->CreateView(&m_tabStrip, 1001, viewFont);
-    static_cast<CInfoTabPendingView*>(m_views[1])->CreateView(&m_tabStrip, 1002, m_font);
+    contents->CreateView(&m_tabStrip, 1002, viewFont);
     index->CreateView(&m_tabStrip, 1003, m_font, viewFont);
     search->CreateView(&m_tabStrip, 1004, m_font);
     static_cast<CInfoTabPendingView*>(m_views[4])->CreateView(&m_tabStrip, 1005, m_font);

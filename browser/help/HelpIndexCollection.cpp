@@ -284,39 +284,98 @@ bool HelpIndexCollection::AddEntryTargets(uint32_t entry, std::vector<Target>& t
     IndexCell* list = IndexCell::ResolveCell(static_cast<IndexCellMap*>(keywords)->Find(keyword), index);
     if (!list || list->Kind() != IndexCell::kList) return false;
     IndexCellArray* items = ArrayProperty(index, u"Items");
-    IndexCellArray* fileNames = ArrayProperty(index, u"Files");
-    IndexCellArray* labels = ArrayProperty(index, u"Labels");
-    if (!items || !fileNames || !labels) return false;
+    if (!items) return false;
 
-    help::TargetSource source;
-    source.title = file.title;
-    source.book = file.book;
-    source.helpPath = HelpPathOf(file);
-    source.label = [&](long i, std::u16string& text) { return StringAt(labels, index, i, text); };
-    source.file = [&](long i, std::u16string& text) { return StringAt(fileNames, index, i, text); };
     const size_t before = targets.size();
     for (IndexCell* cell : static_cast<IndexCellList*>(list)->Items()) {
         IndexCell* number = IndexCell::ResolveCell(cell, index);
         if (!number || number->Kind() != IndexCell::kLong) continue;
         const int i = static_cast<IndexCellLong*>(number)->m_value;
         if (i < 0 || static_cast<size_t>(i) >= items->Slots().size()) continue;
-        IndexCell* item = IndexCell::ResolveCell(items->Slots()[i], index);
-        if (!item || item->Kind() != IndexCell::kAssociation) continue;
-        auto* pair = static_cast<IndexCellAssociation*>(item);
-        const IndexCellString* text = AsString(IndexCell::ResolveCell(pair->m_key, index));
-        IndexCell* second = IndexCell::ResolveCell(pair->m_value, index);
-        if (!text || !second) continue;
-        std::variant<long, std::u16string> where;
-        if (second->Kind() == IndexCell::kLong) where = static_cast<long>(static_cast<IndexCellLong*>(second)->m_value);
-        else if (const IndexCellString* s = AsString(second)) where = s->Text();
-        else continue;
         Target target;
-        target.label = help::BuildTargetLabel(source, text->Text());
-        if (!help::BuildTargetLocation(source, where, target.label, target.location)) continue;
-        if (target.label.empty() || target.location.empty()) continue;
-        targets.push_back(std::move(target));
+        if (BuildTarget(file, IndexCell::ResolveCell(items->Slots()[i], index), target))
+            targets.push_back(std::move(target));
     }
     return targets.size() > before;
+}
+
+bool HelpIndexCollection::BuildTarget(const File& file, IndexCell* item, Target& target) const
+{
+    std::lock_guard lock(m_cellLock);
+    CXIndexFile& index = *file.index;
+    if (!item || item->Kind() != IndexCell::kAssociation) return false;
+    IndexCellArray* fileNames = ArrayProperty(index, u"Files");
+    IndexCellArray* labels = ArrayProperty(index, u"Labels");
+    if (!fileNames || !labels) return false;
+    auto* pair = static_cast<IndexCellAssociation*>(item);
+    const IndexCellString* text = AsString(IndexCell::ResolveCell(pair->m_key, index));
+    IndexCell* second = IndexCell::ResolveCell(pair->m_value, index);
+    if (!text || !second) return false;
+    std::variant<long, std::u16string> where;
+    if (second->Kind() == IndexCell::kLong) where = static_cast<long>(static_cast<IndexCellLong*>(second)->m_value);
+    else if (const IndexCellString* s = AsString(second)) where = s->Text();
+    else return false;
+    help::TargetSource source;
+    source.title = file.title;
+    source.book = file.book;
+    source.helpPath = HelpPathOf(file);
+    source.label = [&](long i, std::u16string& out) { return StringAt(labels, index, i, out); };
+    source.file = [&](long i, std::u16string& out) { return StringAt(fileNames, index, i, out); };
+    target.label = help::BuildTargetLabel(source, text->Text());
+    if (!help::BuildTargetLocation(source, where, target.label, target.location)) return false;
+    return !target.label.empty() && !target.location.empty();
+}
+
+bool HelpIndexCollection::ItemTarget(unsigned fileNumber, long item, Target& target) const
+{
+    if (fileNumber < 1 || fileNumber > FileCount() || item < 0) return false;
+    const File& file = m_files[fileNumber - 1];
+    std::lock_guard lock(m_cellLock);
+    IndexCellArray* items = ArrayProperty(*file.index, u"Items");
+    if (!items || static_cast<size_t>(item) >= items->Slots().size()) return false;
+    return BuildTarget(file, IndexCell::ResolveCell(items->Slots()[item], *file.index), target);
+}
+
+std::vector<HelpIndexCollection::ContentNode> HelpIndexCollection::ReadContents(unsigned fileNumber,
+                                                                                const void* book) const
+{
+    std::vector<ContentNode> nodes;
+    if (fileNumber < 1 || fileNumber > FileCount()) return nodes;
+    const File& file = m_files[fileNumber - 1];
+    CXIndexFile& index = *file.index;
+    std::lock_guard lock(m_cellLock);
+    IndexCell* list = book ? const_cast<IndexCell*>(static_cast<const IndexCell*>(book))
+                           : index.FindAndResolve(u"Content");
+    if (!list || list->Kind() != IndexCell::kList) return nodes;
+    IndexCellArray* items = ArrayProperty(index, u"Items");
+    for (IndexCell* cell : static_cast<IndexCellList*>(list)->Items()) {
+        IndexCell* node = IndexCell::ResolveCell(cell, index);
+        if (!node) continue;
+        if (node->Kind() == IndexCell::kAssociation) {
+            auto* pair = static_cast<IndexCellAssociation*>(node);
+            const IndexCellString* label = AsString(IndexCell::ResolveCell(pair->m_key, index));
+            IndexCell* children = IndexCell::ResolveCell(pair->m_value, index);
+            if (label && children && children->Kind() == IndexCell::kList)
+                nodes.push_back({label->Text(), children, -1});
+        } else if (node->Kind() == IndexCell::kLong && items) {
+            const int i = static_cast<IndexCellLong*>(node)->m_value;
+            if (i < 0 || static_cast<size_t>(i) >= items->Slots().size()) continue;
+            IndexCell* item = IndexCell::ResolveCell(items->Slots()[i], index);
+            if (!item || item->Kind() != IndexCell::kAssociation) continue;
+            const IndexCellString* label =
+                AsString(IndexCell::ResolveCell(static_cast<IndexCellAssociation*>(item)->m_key, index));
+            if (label) nodes.push_back({label->Text(), nullptr, i});
+        }
+    }
+    return nodes;
+}
+
+bool HelpIndexCollection::HasContents(const void* book) const
+{
+    std::lock_guard lock(m_cellLock);
+    const auto* list = static_cast<const IndexCell*>(book);
+    return list && list->Kind() == IndexCell::kList &&
+           !static_cast<IndexCellList*>(const_cast<IndexCell*>(list))->Items().empty();
 }
 
 int HelpIndexCollection::FirstPositionNotLess(std::u16string_view text) const

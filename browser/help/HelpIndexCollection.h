@@ -19,6 +19,7 @@
 #include <vector>
 
 class CXIndexFile;
+class IndexCell;
 class IndexCellArray;
 
 class HelpIndexCollection {
@@ -76,6 +77,20 @@ public:
     // Every target of the keyword in the active subset.
     std::vector<Target> LookupKeyword(std::u16string_view keyword) const;
 
+    // One node of a file's "Content" tree: a book (its own list of nodes)
+    // or a topic (an entry of "Items").
+    struct ContentNode {
+        std::u16string label;
+        const void* book = nullptr; // the book's list, null for a topic
+        long item = -1;             // the topic's item
+    };
+    // The nodes of a book (null: the file's "Content" list itself).
+    std::vector<ContentNode> ReadContents(unsigned fileNumber, const void* book) const;
+    // Whether a book holds any node (its tree shows an expand button).
+    bool HasContents(const void* book) const;
+    // The target of one item of a file: its label and location.
+    bool ItemTarget(unsigned fileNumber, long item, Target& target) const;
+
     // Brings HelpPaths.map in line with the loaded files: titles missing
     // from it get the file's URL, titles of files no longer loaded leave.
     void UpdateHelpPaths() const;
@@ -90,6 +105,8 @@ private:
     bool KeywordText(const File& file, uint32_t index, std::u16string& text) const;
     void Merge();
     std::u16string HelpPathOf(const File& file) const;
+    // The target of an item cell (an association); false when it builds none.
+    bool BuildTarget(const File& file, IndexCell* item, Target& target) const;
 
     std::vector<File> m_files;
     std::vector<uint32_t> m_master{0xFFFF0001u, 0};

@@ -29,6 +29,14 @@ struct Item {
     std::variant<long, std::u16string> location; // a file number or "<n>#..."
 };
 
+// A node of the "Content" tree: a book (a label and its nodes) or a topic
+// (an index into "Items").
+struct ContentNode {
+    std::u16string book;
+    std::vector<ContentNode> nodes;
+    long item = -1;
+};
+
 struct IndexSpec {
     std::u16string title;
     std::u16string url;  // empty: no "URL"
@@ -38,10 +46,25 @@ struct IndexSpec {
     std::map<std::u16string, std::vector<Item>> keywords;
     std::vector<std::u16string> files;
     std::vector<std::u16string> labels;
+    // Written as "Content" when not empty.
+    std::vector<ContentNode> contents;
+    // Items beyond those of the keywords (topics only the contents name).
+    std::vector<Item> extraItems;
 };
+
 
 inline IndexCell* Ref(IndexCell* cell) { return IndexCell::New<IndexCellReference>(cell); }
 inline IndexCell* Str(const std::u16string& s) { return IndexCell::New<IndexCellString>(s); }
+
+inline IndexCellList* ContentList(const std::vector<ContentNode>& nodes)
+{
+    auto* list = IndexCell::New<IndexCellList>();
+    for (const ContentNode& node : nodes) {
+        if (node.item >= 0) list->Items().push_back(IndexCell::New<IndexCellLong>(static_cast<int>(node.item)));
+        else list->Items().push_back(Ref(IndexCell::New<IndexCellAssociation>(Str(node.book), Ref(ContentList(node.nodes)))));
+    }
+    return list;
+}
 
 inline IndexCellArray* StringArray(const std::vector<std::u16string>& texts)
 {
@@ -78,6 +101,8 @@ inline bool WriteIndex(const std::filesystem::path& path, const IndexSpec& spec)
             keywords->Set(keyword, Ref(list));
         }
         file->SetProperty(u"Keywords", keywords);
+        for (const Item& extra : spec.extraItems) all.push_back(&extra);
+        if (!spec.contents.empty()) file->SetProperty(u"Content", ContentList(spec.contents));
         auto* itemArray = IndexCell::New<IndexCellArray>(all.size());
         for (size_t i = 0; i < all.size(); ++i) {
             IndexCell* second = std::holds_alternative<long>(all[i]->location)

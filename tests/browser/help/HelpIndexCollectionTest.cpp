@@ -296,4 +296,33 @@ TEST_F(HelpIndexCollectionTest, MoreThan255FilesLoadTheFirst255ByTitle)
     EXPECT_EQ(c->SubsetEntryCount(), 255);
 }
 
+TEST_F(HelpIndexCollectionTest, ContentsAreReadABookAtATime)
+{
+    helpgen::IndexSpec java = Spec(u"Java", {u"String"}); // item 0: String
+    java.extraItems = {{u"Overview", 1L}};                // item 1
+    java.contents = {{u"Classes", {{u"", {}, 0}, {u"Empty", {}, -1}}, -1}, {u"", {}, 1}, {u"", {}, 7}};
+    Write("java.index", java);
+    Write("plain.index", Spec(u"Plain", {u"x"}));
+    auto c = Load();
+    ASSERT_EQ(A(c->FileTitle(1)), "Java");
+    const auto top = c->ReadContents(1, nullptr);
+    ASSERT_EQ(top.size(), 2u); // the topic naming no item is left out
+    EXPECT_EQ(A(top[0].label), "Classes");
+    ASSERT_NE(top[0].book, nullptr);
+    EXPECT_TRUE(c->HasContents(top[0].book));
+    EXPECT_EQ(A(top[1].label), "Overview");
+    EXPECT_EQ(top[1].item, 1);
+    const auto classes = c->ReadContents(1, top[0].book);
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(A(classes[0].label), "String");
+    EXPECT_EQ(A(classes[1].label), "Empty");
+    EXPECT_FALSE(c->HasContents(classes[1].book)); // an empty book: no button
+    HelpIndexCollection::Target target;
+    ASSERT_TRUE(c->ItemTarget(1, classes[0].item, target));
+    EXPECT_EQ(A(target.location), (root / "pages").string() + "/first.html#String");
+    EXPECT_FALSE(c->ItemTarget(1, 9, target));
+    EXPECT_FALSE(c->ItemTarget(3, 0, target));
+    EXPECT_TRUE(c->ReadContents(2, nullptr).empty()); // no "Content"
+}
+
 } // namespace
