@@ -4,14 +4,15 @@
 #include "app/shared/CXList.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/OutputLines.h"
+#include "app/shared/ScriptParams.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
 #include "browser/HelpIndexLoader.h"
 #include "browser/help/CIndexList.h"
 #include "browser/help/CInfoTabContentsView.h"
 #include "browser/help/CInfoTabDocumentsView.h"
+#include "browser/help/CInfoTabFavoritesView.h"
 #include "browser/help/CInfoTabIndexView.h"
-#include "browser/help/CInfoTabPendingView.h"
 #include "browser/help/CInfoTabSearchView.h"
 #include "browser/help/HelpKeywords.h"
 #include "browser/help/InfoTabMessages.h"
@@ -118,12 +119,13 @@ int CInfoTab::OnCreate(LPCREATESTRUCT create)
     m_views[2] = index;
     auto* search = new CInfoTabSearchView;
     m_views[3] = search;
-    m_views[4] = new CInfoTabPendingView(u"Favorites", u"FavoritesTab");
+    auto* favorites = new CInfoTabFavoritesView;
+    m_views[4] = favorites;
     documents->CreateView(&m_tabStrip, 1001, viewFont);
     contents->CreateView(&m_tabStrip, 1002, viewFont);
     index->CreateView(&m_tabStrip, 1003, m_font, viewFont);
     search->CreateView(&m_tabStrip, 1004, m_font);
-    static_cast<CInfoTabPendingView*>(m_views[4])->CreateView(&m_tabStrip, 1005, m_font);
+    favorites->CreateView(&m_tabStrip, 1005, m_font);
     m_indexList = index->GetList();
     g_theInfoTab = this;
     return 0;
@@ -330,7 +332,17 @@ bool CInfoTab::ShowTargets(const std::u16string& keyword,
                     static_cast<int>(targets.size()));
         WriteOutput(line);
     }
-    RunEventScriptArgs(EventScript::ProcessTargetList, nullptr, &word, &listArg, nullptr);
+    VARIANT result;
+    VariantInit(&result);
+    CallScriptFunctionChecked(EventScript::ProcessTargetList, &result, u"OnEvent", &word, &listArg);
+    // A target the script answers with was shown: it joins the favourites' history.
+    if (auto* shown = static_cast<CXAssociation*>(VariantToObject(result, RUNTIME_CLASS(CXAssociation)));
+        shown && g_theFavoritesView && V_VT(&shown->Value()) == VT_BSTR && V_BSTR(&shown->Value())) {
+        const BSTR location = V_BSTR(&shown->Value());
+        g_theFavoritesView->AddToHistory(
+            {std::u16string(shown->KeyText().View()), std::u16string(location, SysStringLen(location))});
+    }
+    VariantClear(&result);
     VariantClear(&word);
     VariantClear(&listArg);
     return true;
