@@ -27,6 +27,7 @@
 #include "platform/gdi/text.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CWinApp.h"
+#include "projects/views/CProjectInsertView.h"
 
 #include <pthread.h>
 
@@ -180,6 +181,14 @@ BOOL CInfoTab::OnEraseBkgnd(CDC* dc)
     ::FillRect(dc->m_hDC, &box, brush);
     ::DeleteObject(brush);
     return TRUE;
+}
+
+CTreeCtrl* CInfoTab::GetPageTree(LPCTSTR part) const
+{
+    const CString name = part ? part : u"";
+    if (name.CompareNoCase(u"Contents") == 0 && m_views[1]) return &static_cast<CInfoTabContentsView*>(m_views[1])->GetTree();
+    if (name.CompareNoCase(u"Documents") == 0 && m_views[0]) return static_cast<CInfoTabDocumentsView*>(m_views[0])->GetTree();
+    return nullptr;
 }
 
 void CInfoTab::SelectTab(int index)

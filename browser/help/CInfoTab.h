@@ -17,6 +17,7 @@
 #include <vector>
 
 class CIndexList;
+class CTreeCtrl;
 class CXList;
 
 class CInfoTab : public CWnd, public IInfoTab {
@@ -39,6 +40,10 @@ public:
     const HelpIndexCollection& Collection() const { return m_collection; }
     CIndexList* GetIndexList() const { return m_indexList; }
 
+    // The tree of the Contents ("Contents") or Documents ("Documents")
+    // view, for item paths of "Info/Contents" and "Info/Documents"; null for
+    // other parts.
+    CTreeCtrl* GetPageTree(LPCTSTR part) const;
     void SelectTab(int index);
     void SelectTabByName(LPCTSTR name) override;
     void StopWork(std::vector<DWORD>* threadIds) override;

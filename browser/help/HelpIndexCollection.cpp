@@ -348,6 +348,10 @@ std::vector<HelpIndexCollection::ContentNode> HelpIndexCollection::ReadContents(
                            : index.FindAndResolve(u"Content");
     if (!list || list->Kind() != IndexCell::kList) return nodes;
     IndexCellArray* items = ArrayProperty(index, u"Items");
+    IndexCellArray* labels = ArrayProperty(index, u"Labels");
+    // Node labels fill in their label references, without the book's name.
+    help::TargetSource source;
+    source.label = [&](long i, std::u16string& out) { return StringAt(labels, index, i, out); };
     for (IndexCell* cell : static_cast<IndexCellList*>(list)->Items()) {
         IndexCell* node = IndexCell::ResolveCell(cell, index);
         if (!node) continue;
@@ -356,7 +360,7 @@ std::vector<HelpIndexCollection::ContentNode> HelpIndexCollection::ReadContents(
             const IndexCellString* label = AsString(IndexCell::ResolveCell(pair->m_key, index));
             IndexCell* children = IndexCell::ResolveCell(pair->m_value, index);
             if (label && children && children->Kind() == IndexCell::kList)
-                nodes.push_back({label->Text(), children, -1});
+                nodes.push_back({help::BuildTargetLabel(source, label->Text()), children, -1});
         } else if (node->Kind() == IndexCell::kLong && items) {
             const int i = static_cast<IndexCellLong*>(node)->m_value;
             if (i < 0 || static_cast<size_t>(i) >= items->Slots().size()) continue;
@@ -364,7 +368,7 @@ std::vector<HelpIndexCollection::ContentNode> HelpIndexCollection::ReadContents(
             if (!item || item->Kind() != IndexCell::kAssociation) continue;
             const IndexCellString* label =
                 AsString(IndexCell::ResolveCell(static_cast<IndexCellAssociation*>(item)->m_key, index));
-            if (label) nodes.push_back({label->Text(), nullptr, i});
+            if (label) nodes.push_back({help::BuildTargetLabel(source, label->Text()), nullptr, i});
         }
     }
     return nodes;

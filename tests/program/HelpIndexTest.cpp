@@ -61,6 +61,13 @@ function OnNotify() {
          ['println', [['method \u00012\u0002', '1#\u00012']]],
          ['priority', [['priority', 1]]],
          ['abacus', [['abacus', 0]]]]);
+  // The contents: a book of two topics, an empty book, and a topic at the top.
+  var classes = newList(); classes.addTail(0); classes.addTail(2);
+  var content = newList();
+  content.addTail(newAssociation('Classes', classes));
+  content.addTail(newAssociation('Empty', newList()));
+  content.addTail(4);
+  getIndexFile('java').writeProperty('Content', content);
   Index('other', 'Other', 'undefined', '', ['x.html'], [], [['Strong', [['Strong', 0]]], ['print', [['print too', 0]]]]);
   Index('third', 'Third', pages + '/third', '', ['t.html'], [], [['Zulu', [['Zulu', 0]]], ['rupert', [['rupert', 0]]]]);
   Application.setConfiguration('Check', 'generated', 'yes');
@@ -304,6 +311,37 @@ TEST_F(HelpIndexTest, F1OnAJavaWordShowsItsHelpPage)
         Ms(40000)))
         << ReadFileText(Program().LogFile());
     Program().KeepShot("help-page", "help_index_f1_page");
+    ExitThroughFileMenu();
+}
+
+// The Contents tab: a script selects a topic by its path of labels through
+// the workspace tab "Info/Contents" (expanding the books on the way); Enter
+// in the tree opens it through the target-list script.
+TEST_F(HelpIndexTest, ContentsTreeSelectsATopicByItsPathAndOpensIt)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    const auto opener = Program().AddTool(
+        "Check/contents.script", Js("function DoCommand(id, p) {\n"
+                                    "  if (!Application.isKernoLoaded()) return;\n"
+                                    "  Application.selectWorkspaceTab('Info/Contents');\n"
+                                    "  Application.getWorkspaceTab('Info/Contents').selectItem('java/classes/CLASS STRING');\n"
+                                    "  Application.setConfiguration('Check', 'selected', 'yes');\n"
+                                    "}\n"));
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(opener.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] {
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        return WaitUntil([&] { return SettingsHold("selected=yes"); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
+    Program().SettledShot(main, "contents-tab");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("event").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("event"), "class String :: Java: class String -> " + (Documents() / "pages").string() +
+                                         "/java/String.html#Java: class String");
     ExitThroughFileMenu();
 }
 

@@ -299,7 +299,7 @@ TEST_F(HelpIndexCollectionTest, MoreThan255FilesLoadTheFirst255ByTitle)
 TEST_F(HelpIndexCollectionTest, ContentsAreReadABookAtATime)
 {
     helpgen::IndexSpec java = Spec(u"Java", {u"String"}); // item 0: String
-    java.extraItems = {{u"Overview", 1L}};                // item 1
+    java.extraItems = {{u"Overview of \u00011\u0002", 1L}}; // item 1
     java.contents = {{u"Classes", {{u"", {}, 0}, {u"Empty", {}, -1}}, -1}, {u"", {}, 1}, {u"", {}, 7}};
     Write("java.index", java);
     Write("plain.index", Spec(u"Plain", {u"x"}));
@@ -310,7 +310,7 @@ TEST_F(HelpIndexCollectionTest, ContentsAreReadABookAtATime)
     EXPECT_EQ(A(top[0].label), "Classes");
     ASSERT_NE(top[0].book, nullptr);
     EXPECT_TRUE(c->HasContents(top[0].book));
-    EXPECT_EQ(A(top[1].label), "Overview");
+    EXPECT_EQ(A(top[1].label), "Overview of one"); // the reference filled in, no book prefix
     EXPECT_EQ(top[1].item, 1);
     const auto classes = c->ReadContents(1, top[0].book);
     ASSERT_EQ(classes.size(), 2u);
