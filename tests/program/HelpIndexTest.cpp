@@ -310,7 +310,7 @@ TEST_F(HelpIndexTest, F1OnAJavaWordShowsItsHelpPage)
         },
         Ms(40000)))
         << ReadFileText(Program().LogFile());
-    Program().KeepShot("help-page", "help_index_f1_page");
+    KeepShot("help-page", "help_index_f1_page");
     ExitThroughFileMenu();
 }
 
