@@ -345,4 +345,41 @@ TEST_F(HelpIndexTest, ContentsTreeSelectsATopicByItsPathAndOpensIt)
     ExitThroughFileMenu();
 }
 
+// The Search tab: "pri*" typed in the expression box and Enter search by
+// wild cards (the first method at the first start); the targets found are
+// listed and kept as the last search result in HelpEngine.map.
+TEST_F(HelpIndexTest, SearchTabFindsKeywordsByWildCards)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    const auto opener = Program().AddTool(
+        "Check/search.script", Js("function DoCommand(id, p) {\n"
+                                  "  if (!Application.isKernoLoaded()) return;\n"
+                                  "  Application.setConfiguration('Check', 'opened', "
+                                  "'' + Application.selectWorkspaceTab('Info/Search'));\n"
+                                  "}\n"));
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(opener.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] {
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        return WaitUntil([&] { return SettingsHold("opened=true"); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(TypeText("pri*"));
+    ASSERT_TRUE(Key("Return"));
+    const auto map = Program().DataDir() / "HelpEngine.map";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(map).find(ArchivedString("Java: println")) != std::string::npos; }))
+        << ReadFileText(Program().SettingsFile());
+    const std::string bytes = ReadFileText(map);
+    for (const char* label : {"Java: print", "Java: priority", "print too"})
+        EXPECT_NE(bytes.find(ArchivedString(label)), std::string::npos) << label;
+    EXPECT_EQ(bytes.find(ArchivedString("Java: abacus")), std::string::npos);
+    EXPECT_NE(bytes.find(ArchivedString("pri*")), std::string::npos); // the expression's history
+    Program().SettledShot(main, "search-tab");
+    KeepShot("search-tab", "help_index_search_tab");
+    ExitThroughFileMenu();
+}
+
 } // namespace
