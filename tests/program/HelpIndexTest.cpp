@@ -22,6 +22,14 @@ namespace {
 
 std::string Js(const std::string& text) { return "!!script\n" + text + "\n!!/script\n"; }
 
+// A text as the map files keep strings of values: UTF-16, little-endian.
+std::string Wide(const std::string& ascii)
+{
+    std::string out;
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
 // Three index files. Keywords are sorted the way the program compares them
 // (only A-Z folded). Labels may name "Labels" entries (\u0001 n \u0002);
 // locations are file numbers or "<n>#" with an anchor form.
@@ -234,7 +242,7 @@ TEST_F(HelpIndexTest, IndexTabShowsTheTypedKeyword)
     Program().SettledShot(again, "index-tab-typed");
     ExitThroughFileMenu();
     // What was typed is the keyword box's history.
-    EXPECT_NE(ReadFileText(Program().DataDir() / "HelpEngine.map").find(ArchivedString("pri")), std::string::npos);
+    EXPECT_NE(ReadFileText(Program().DataDir() / "HelpEngine.map").find(Wide("pri")), std::string::npos);
 }
 
 // The active subset limits lookups to one index file, and the choice lasts.
@@ -370,13 +378,13 @@ TEST_F(HelpIndexTest, SearchTabFindsKeywordsByWildCards)
     ASSERT_TRUE(TypeText("pri*"));
     ASSERT_TRUE(Key("Return"));
     const auto map = Program().DataDir() / "HelpEngine.map";
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(map).find(ArchivedString("Java: println")) != std::string::npos; }))
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(map).find(Wide("Java: println")) != std::string::npos; }))
         << ReadFileText(Program().SettingsFile());
     const std::string bytes = ReadFileText(map);
     for (const char* label : {"Java: print", "Java: priority", "print too"})
-        EXPECT_NE(bytes.find(ArchivedString(label)), std::string::npos) << label;
-    EXPECT_EQ(bytes.find(ArchivedString("Java: abacus")), std::string::npos);
-    EXPECT_NE(bytes.find(ArchivedString("pri*")), std::string::npos); // the expression's history
+        EXPECT_NE(bytes.find(Wide(label)), std::string::npos) << label;
+    EXPECT_EQ(bytes.find(Wide("Java: abacus")), std::string::npos);
+    EXPECT_NE(bytes.find(Wide("pri*")), std::string::npos); // the expression's history
     Program().SettledShot(main, "search-tab");
     KeepShot("search-tab", "help_index_search_tab");
     ExitThroughFileMenu();
