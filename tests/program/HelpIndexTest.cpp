@@ -82,7 +82,8 @@ function OnNotify() {
 }
 )";
 
-// The target-list script of the checks: what it was handed goes to the settings.
+// The target-list script of the checks: what it was handed goes to the
+// settings; the first target is answered as the one shown.
 const char* const kRecorder = R"(
 function OnEvent(keyword, targets) {
   var lines = [];
@@ -90,7 +91,7 @@ function OnEvent(keyword, targets) {
   var n = Number(Application.getConfiguration('Check', 'events', '0')) + 1;
   Application.setConfiguration('Check', 'events', '' + n);
   Application.setConfiguration('Check', 'event', keyword + ' :: ' + lines.join(' | '));
-  return null;
+  return targets.getAt(0);
 }
 )";
 
@@ -182,6 +183,12 @@ TEST_F(HelpIndexTest, LoadsAtStartAndKeepsTheMergedOrderInTheCache)
     EXPECT_NE(probe.find("show:true;missing:false"), std::string::npos) << probe;
     EXPECT_EQ(SettingValue("events"), "1");
     EXPECT_EQ(SettingValue("event").rfind("String :: Java: class String -> ", 0), 0u) << SettingValue("event");
+    // The target shown joins the Favorites tab's history as "label - location".
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadFileText(Program().DataDir() / "HelpEngine.map")
+                   .find(Wide("Java: class String - " + pages + "/java/String.html#Java: class String")) !=
+               std::string::npos;
+    }));
 
     std::string bytes = CacheBytes();
     ASSERT_EQ(bytes.size(), 4u * (9 + 2));
