@@ -2,6 +2,7 @@
 
 #include "browser/help/CInfoTab.h"
 #include "browser/help/HelpIndexCollection.h"
+#include "browser/help/InfoViewDrawing.h"
 #include "editor/lines/SyntaxColors.h"
 #include "mainframe/SchemeItemDrawing.h"
 #include "platform/gdi/dc.h"
@@ -32,13 +33,7 @@ BOOL CIndexList::CreateList(CWnd* parent, UINT id, HFONT font)
                         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_VSCROLL | WS_TABSTOP, CRect(0, 0, 10, 10), parent, id))
         return FALSE;
     m_font = font;
-    if (HDC dc = ::GetDC(m_hWnd)) {
-        HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
-        TEXTMETRIC metrics{};
-        if (::GetTextMetrics(dc, &metrics) && metrics.tmHeight > 0) m_lineHeight = metrics.tmHeight + 1;
-        if (old) ::SelectObject(dc, old);
-        ::ReleaseDC(m_hWnd, dc);
-    }
+    m_lineHeight = help::FontTextHeight(m_hWnd, m_font, 11) + 1;
     return TRUE;
 }
 

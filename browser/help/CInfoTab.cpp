@@ -16,6 +16,7 @@
 #include "browser/help/CInfoTabSearchView.h"
 #include "browser/help/HelpKeywords.h"
 #include "browser/help/InfoTabMessages.h"
+#include "browser/help/InfoViewDrawing.h"
 #include "mainframe/SchemeItemDrawing.h"
 #include "platform/base/handle.h"
 #include "platform/base/thread.h"
@@ -91,13 +92,7 @@ int CInfoTab::OnCreate(LPCREATESTRUCT create)
     if (CWnd::OnCreate(create) == -1) return -1;
     m_font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     m_viewFont = CreateSchemeFont(u"$workspace text");
-    if (HDC dc = ::GetDC(m_hWnd)) {
-        HGDIOBJ old = ::SelectObject(dc, m_font);
-        TEXTMETRIC metrics{};
-        if (::GetTextMetrics(dc, &metrics) && metrics.tmHeight > 0) m_textHeight = metrics.tmHeight;
-        ::SelectObject(dc, old);
-        ::ReleaseDC(m_hWnd, dc);
-    }
+    m_textHeight = help::FontTextHeight(m_hWnd, m_font);
     const CRect none(0, 0, 10, 10);
     m_subsetLabel.Create(u"Active Subset", WS_CHILD | WS_VISIBLE, none, this);
     m_subsetBox.m_bUseWorkspaceFont = FALSE;
@@ -175,11 +170,7 @@ void CInfoTab::OnShowWindow(BOOL show, UINT status)
 
 BOOL CInfoTab::OnEraseBkgnd(CDC* dc)
 {
-    RECT box{};
-    ::GetClipBox(dc->m_hDC, &box);
-    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-    ::FillRect(dc->m_hDC, &box, brush);
-    ::DeleteObject(brush);
+    help::FillButtonFace(dc);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "browser/help/HelpEngineSettings.h"
 #include "browser/help/HelpKeywords.h"
 #include "browser/help/InfoTabMessages.h"
+#include "browser/help/InfoViewDrawing.h"
 #include "mainframe/dialogs/CEditFavoritesDialog.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
@@ -58,13 +59,7 @@ BOOL CInfoTabFavoritesView::CreateView(CWnd* parent, UINT id, HFONT font)
 int CInfoTabFavoritesView::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1) return -1;
-    if (HDC dc = ::GetDC(m_hWnd)) {
-        HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
-        TEXTMETRIC metrics{};
-        if (::GetTextMetrics(dc, &metrics) && metrics.tmHeight > 0) m_textHeight = metrics.tmHeight;
-        if (old) ::SelectObject(dc, old);
-        ::ReleaseDC(m_hWnd, dc);
-    }
+    m_textHeight = help::FontTextHeight(m_hWnd, m_font);
     const CRect none(0, 0, 10, 10);
     m_label.Create(u"Choose item to add", WS_CHILD | WS_VISIBLE, none, this);
     m_historyBox.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, none, this, kHistoryBoxId);
@@ -118,11 +113,7 @@ void CInfoTabFavoritesView::OnSize(UINT type, int cx, int cy)
 
 BOOL CInfoTabFavoritesView::OnEraseBkgnd(CDC* dc)
 {
-    RECT box{};
-    ::GetClipBox(dc->m_hDC, &box);
-    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-    ::FillRect(dc->m_hDC, &box, brush);
-    ::DeleteObject(brush);
+    help::FillButtonFace(dc);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "browser/help/HelpEngineSettings.h"
 #include "browser/help/HelpKeywords.h"
 #include "browser/help/InfoTabMessages.h"
+#include "browser/help/InfoViewDrawing.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/text.h"
@@ -45,13 +46,7 @@ BOOL CInfoTabIndexView::CreateView(CWnd* parent, UINT id, HFONT font, HFONT list
 int CInfoTabIndexView::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1) return -1;
-    if (HDC dc = ::GetDC(m_hWnd)) {
-        HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
-        TEXTMETRIC metrics{};
-        if (::GetTextMetrics(dc, &metrics) && metrics.tmHeight > 0) m_textHeight = metrics.tmHeight;
-        if (old) ::SelectObject(dc, old);
-        ::ReleaseDC(m_hWnd, dc);
-    }
+    m_textHeight = help::FontTextHeight(m_hWnd, m_font);
     const CRect none(0, 0, 10, 10);
     m_label.Create(u"Type in the keyword to find", WS_CHILD | WS_VISIBLE, none, this);
     m_keywordBox.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | WS_DISABLED | CBS_DROPDOWN | CBS_AUTOHSCROLL,
@@ -109,11 +104,7 @@ void CInfoTabIndexView::OnSize(UINT type, int cx, int cy)
 
 BOOL CInfoTabIndexView::OnEraseBkgnd(CDC* dc)
 {
-    RECT box{};
-    ::GetClipBox(dc->m_hDC, &box);
-    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-    ::FillRect(dc->m_hDC, &box, brush);
-    ::DeleteObject(brush);
+    help::FillButtonFace(dc);
     return TRUE;
 }
 

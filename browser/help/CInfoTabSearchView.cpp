@@ -7,6 +7,7 @@
 #include "browser/help/HelpKeywords.h"
 #include "browser/help/HelpSearch.h"
 #include "browser/help/InfoTabMessages.h"
+#include "browser/help/InfoViewDrawing.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/text.h"
@@ -59,13 +60,7 @@ BOOL CInfoTabSearchView::CreateView(CWnd* parent, UINT id, HFONT font)
 int CInfoTabSearchView::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1) return -1;
-    if (HDC dc = ::GetDC(m_hWnd)) {
-        HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
-        TEXTMETRIC metrics{};
-        if (::GetTextMetrics(dc, &metrics) && metrics.tmHeight > 0) m_textHeight = metrics.tmHeight;
-        if (old) ::SelectObject(dc, old);
-        ::ReleaseDC(m_hWnd, dc);
-    }
+    m_textHeight = help::FontTextHeight(m_hWnd, m_font);
     const CRect none(0, 0, 10, 10);
     m_methodLabel.Create(u"Select the search method to use", WS_CHILD | WS_VISIBLE, none, this);
     m_methodBox.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, none, this, kMethodBoxId);
@@ -126,11 +121,7 @@ void CInfoTabSearchView::OnSize(UINT type, int cx, int cy)
 
 BOOL CInfoTabSearchView::OnEraseBkgnd(CDC* dc)
 {
-    RECT box{};
-    ::GetClipBox(dc->m_hDC, &box);
-    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-    ::FillRect(dc->m_hDC, &box, brush);
-    ::DeleteObject(brush);
+    help::FillButtonFace(dc);
     return TRUE;
 }
 
