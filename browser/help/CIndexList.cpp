@@ -114,6 +114,15 @@ void CIndexList::ShowPosition(int position)
     m_collection->ShowEntry(m_collection->Collection().SubsetOrder()[position]);
 }
 
+void CIndexList::ShowKeywordAt(int position)
+{
+    if (!m_collection || position < m_minIndex || position > m_maxIndex) return;
+    Select(position);
+    std::u16string keyword;
+    if (m_collection->Collection().GetEntryText(m_collection->Collection().SubsetOrder()[position], keyword))
+        m_collection->ShowKeyword(keyword);
+}
+
 void CIndexList::OnPaint()
 {
     CPaintDC dc(this);

@@ -25,6 +25,9 @@ public:
     int SelIndex() const { return m_selIndex; }
     // Selects a position and shows its keyword's targets.
     void ShowPosition(int position);
+    // Selects a position and shows the targets of every entry of its
+    // keyword (the same keyword in other index files too).
+    void ShowKeywordAt(int position);
     void UpdateScrollBar();
 
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -153,14 +153,14 @@ LRESULT CInfoTabIndexView::OnInfoCommand(WPARAM, LPARAM lParam)
     return 0;
 }
 
-// Enter in the keyword box shows the keyword at the top of the list: the
-// first one not less than what was typed.
+// Enter in the keyword box shows the keyword at the top of the list (the
+// first one not less than what was typed), from every index file that has it.
 LRESULT CInfoTabIndexView::OnForwardKeyDown(WPARAM key, LPARAM)
 {
     if (key != VK_RETURN || !m_list) return 0;
     const std::u16string text = BoxText();
     Remember(text);
     m_list->SetTopByKeyword(text);
-    m_list->ShowPosition(m_list->TopIndex());
+    m_list->ShowKeywordAt(m_list->TopIndex());
     return 0;
 }
