@@ -325,4 +325,16 @@ TEST_F(HelpIndexCollectionTest, ContentsAreReadABookAtATime)
     EXPECT_TRUE(c->ReadContents(2, nullptr).empty()); // no "Content"
 }
 
+TEST_F(HelpIndexCollectionTest, DamagedActiveMapStillLoadsEveryFile)
+{
+    Write("a.index", Spec(u"A", {u"a1"}));
+    Write("b.index", Spec(u"B", {u"b1"}));
+    {
+        std::ofstream damaged(root / "data" / "ActiveHelpIndexes.map", std::ios::binary);
+        damaged << "\xff\xfe\xff\x03not a map";
+    }
+    auto c = Load();
+    EXPECT_EQ(Keywords(*c), (std::vector<std::string>{"a1", "b1"}));
+}
+
 } // namespace
