@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -283,10 +284,21 @@ TEST_F(HelpIndexCollectionTest, NoIndexFilesGiveAnEmptyOrder)
 
 TEST_F(HelpIndexCollectionTest, MoreThan255FilesLoadTheFirst255ByTitle)
 {
-    for (int i = 0; i < 257; ++i) {
+    // One file written, the others its copies under another title of the
+    // same length (writing each anew would take most of the test's time).
+    Write("f000.index", Spec(u"f000", {u"k"}));
+    const std::string bytes = [&] {
+        std::ifstream in(root / "docs" / "f000.index", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const size_t title = bytes.find("f000", bytes.find("Title"));
+    ASSERT_NE(title, std::string::npos);
+    for (int i = 1; i < 257; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "f%03d", i);
-        Write(std::string(name) + ".index", Spec(U(name), {u"k"}));
+        std::string copy = bytes;
+        copy.replace(title, 4, name);
+        std::ofstream(root / "docs" / (std::string(name) + ".index"), std::ios::binary) << copy;
     }
     auto c = Load();
     EXPECT_EQ(c->FileCount(), 255u);
