@@ -111,7 +111,8 @@ void CInfoTabContentsView::OpenTopic(HTREEITEM item)
     const Node node = m_nodes[at - 1];
     HelpIndexCollection::Target target;
     if (!m_collection->Collection().ItemTarget(node.file, node.item, target)) return;
-    m_collection->ShowTargets(target.label, {target});
+    // The script hears the node's own text first, as the tree shows it.
+    m_collection->ShowTargets(std::u16string(m_tree.GetItemText(item).View()), {target});
 }
 
 void CInfoTabContentsView::OnDoubleClick(NMHDR*, LRESULT* result)
