@@ -825,6 +825,7 @@ void FillFindData(const FtpListEntry& entry, WIN32_FIND_DATA& data)
     data.ftLastAccessTime = data.ftLastWriteTime;
     data.nFileSizeHigh = DWORD(entry.size >> 32);
     data.nFileSizeLow = DWORD(entry.size & 0xFFFFFFFFu);
+    if (entry.unixMode >= 0) data.dwReserved0 = FTP_FIND_MODE_KNOWN | DWORD(entry.unixMode);
     const std::u16string name = vesk::Utf8ToUtf16(entry.name);
     const size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
     std::memcpy(data.cFileName, name.data(), n * sizeof(char16_t));

@@ -160,6 +160,9 @@ BOOL FtpDeleteFile(HINTERNET connect, LPCWSTR fileName);
 HINTERNET FtpFindFirstFile(HINTERNET connect, LPCWSTR searchFile, LPWIN32_FIND_DATA findData, DWORD flags,
                            DWORD_PTR context);
 BOOL InternetFindNextFile(HINTERNET find, LPVOID findData);
+// The layer's own addition: an entry whose Unix permission bits the server
+// gave has FTP_FIND_MODE_KNOWN and the bits in dwReserved0.
+constexpr DWORD FTP_FIND_MODE_KNOWN = 0x80000000;
 // The file goes into a temporary file beside the target, renamed over it
 // only when complete, so a failed download never leaves a truncated file.
 BOOL FtpGetFile(HINTERNET connect, LPCWSTR remoteFile, LPCWSTR newFile, BOOL failIfExists, DWORD attributes,

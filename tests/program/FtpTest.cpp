@@ -239,3 +239,81 @@ TEST_F(FtpTest, ToolsStopEndsASlowBackgroundTransfer)
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
+
+namespace {
+
+std::string U32(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
+std::string U16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string Str(const std::string& ascii)
+{
+    std::string out = "\xFF\xFE\xFF";
+    out += char(ascii.size());
+    for (char c : ascii) out += U16(static_cast<unsigned char>(c));
+    return out;
+}
+
+// Sites.bin with one site "web" (password "pw", scrambled with the first
+// and last entries of the program's table) and the end record.
+std::string SitesFile(unsigned port, bool passive, const std::string& postSaveScript = {})
+{
+    const std::string web = U32(2) + Str("web") + Str("/") + Str("127.0.0.1") + Str("bob") + Str("") + Str("") +
+                            U16(port) + U32(1) + U32(passive ? 1 : 0) + U32(0) + U32(2) + U16(u'p' ^ 0xCB50) +
+                            U16(u'w' ^ 0x3A71) + Str("") + Str(postSaveScript);
+    const std::string end = U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) +
+                            U32(0) + U32(0) + U32(0) + Str("") + Str("");
+    return U32(2) + web + end;
+}
+
+} // namespace
+
+TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
+{
+    ASSERT_TRUE(Server().Start()) << Server().Logs();
+    const auto remote = Server().Site() / "docs" / "index.html";
+    WriteFileText(remote, "old\n");
+    std::filesystem::permissions(remote, std::filesystem::perms(0755));
+    const auto file = Program().AddDocument("webroot/docs/index.html", "<p>new</p>\n");
+    WriteFileText(Program().DataDir() / "Sites.bin", SitesFile(Server().Port(), false));
+    const auto script = Program().AddTool(
+        "Check/named.script", "!!script\n" + PostHelper() +
+                                  "function DoCommand() {\n"
+                                  "  Application.addNamedDirectory('web', '" +
+                                  (Program().WorkDir() / "webroot").string() +
+                                  "');\n"
+                                  "  put('named', 'ok');\n"
+                                  "}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                  HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitForPosted("named"));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+s"));
+    // Active mode (the site's default), under its full name, whole.
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote) == "<p>new</p>\n"; }, Ms(20000)))
+        << ReadFileText(remote) << Server().Logs();
+    EXPECT_EQ(std::filesystem::status(remote).permissions() & std::filesystem::perms::all, std::filesystem::perms(0755));
+    std::string output;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (output = OutputText(main)).find("Uploading @web/docs/index.html completed") != std::string::npos; },
+        Ms(10000)))
+        << output;
+    EXPECT_NE(output.find("Opening FTP conection @web to upload @web/docs/index.html to directory /docs/"),
+              std::string::npos)
+        << output;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(Server().Site() / "docs"))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"index.html"});
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    // The sites are written back at exit, the password scrambled.
+    const std::string sites = ReadFileText(Program().DataDir() / "Sites.bin");
+    EXPECT_EQ(sites, SitesFile(Server().Port(), false));
+    EXPECT_EQ(sites.find(std::string("p\0w\0", 4)), std::string::npos);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}

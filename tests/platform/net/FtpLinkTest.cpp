@@ -3,6 +3,7 @@
 #include "platform/net/afxinet.h"
 #include "platform/net/wininet.h"
 
+#include "platform/base/file.h"
 #include "platform/base/utf.h"
 #include "tests/program/FtpServer.h"
 
