@@ -45,6 +45,8 @@ constexpr std::array kEntries = {
     Entry {"zip_archive", ZipArchive},
     Entry {"template_compiler", TemplateCompiler},
     Entry {"html_pieces", HtmlPieces},
+    Entry {"site_file", SiteFile},
+    Entry {"ftp_listing", FtpListing},
     // C#
     Entry {"csharp_parser", CSharpParser},
 };
