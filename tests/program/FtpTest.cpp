@@ -232,6 +232,7 @@ TEST_F(FtpTest, ToolsStopEndsASlowBackgroundTransfer)
     EXPECT_TRUE(WaitUntil([&] { return (output = OutputText(main)).find("FTP transfer terminated") != std::string::npos; },
                           Ms(10000)))
         << output;
+    if (::testing::Test::HasFailure()) Program().Shot(main, "stopped");
     ASSERT_TRUE(WaitForPosted("OnError", Ms(10000)));
     EXPECT_EQ(PostedOnce("OnError").rfind("slow.bin NOT uploaded - error ", 0), 0u) << PostedOnce("OnError");
     EXPECT_TRUE(Posted("OnCompleteTask").empty());
@@ -280,6 +281,7 @@ TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
                                   "  Application.addNamedDirectory('web', '" +
                                   (Program().WorkDir() / "webroot").string() +
                                   "');\n"
+                                  "  Host.getOutput('FTP').setActive();\n"
                                   "  put('named', 'ok');\n"
                                   "}\n!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin",
@@ -292,9 +294,12 @@ TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitForPosted("named"));
     ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(TypeText("x"));
     ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file).rfind("x", 0) == 0; }));
+    const std::string saved = ReadFileText(file);
     // Active mode (the site's default), under its full name, whole.
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote) == "<p>new</p>\n"; }, Ms(20000)))
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote) == saved; }, Ms(20000)))
         << ReadFileText(remote) << Server().Logs();
     EXPECT_EQ(std::filesystem::status(remote).permissions() & std::filesystem::perms::all, std::filesystem::perms(0755));
     std::string output;

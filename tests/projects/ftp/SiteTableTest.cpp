@@ -44,7 +44,17 @@ Bytes Encode(const Record& r)
     return out;
 }
 
-const Bytes kEnd = Encode(Record{});
+Record Named(std::u16string name, std::u16string remote = {}, std::u16string address = {}, std::u16string user = {})
+{
+    Record r;
+    r.name = std::move(name);
+    r.remote = std::move(remote);
+    r.address = std::move(address);
+    r.user = std::move(user);
+    return r;
+}
+
+const Bytes kEnd = Encode(Record());
 
 class SiteTableTest : public ::testing::Test {
 protected:
@@ -100,11 +110,16 @@ TEST_F(SiteTableTest, WritesTheStatedLayoutOwnerReadableOnly)
     table.Put(hidden);
     ASSERT_TRUE(table.Save(Path()));
 
-    Record web{2, u"web", u"/docs", u"127.0.0.1", u"bob", u"", u"", 2121, 1, 0, 1};
+    Record web = Named(u"web", u"/docs", u"127.0.0.1", u"bob");
+    web.port = 2121;
+    web.last = 1;
     // 'p' with the table's last entry, 'w' with its first.
     web.password = U16(u'p' ^ 0xCB50) + U16(u'w' ^ 0x3A71);
     web.local = u"/home/bob/web";
-    Record noPassword{2, u"hidden", u"/docs", u"127.0.0.1", u"bob", u"", u"", 2121, 0, 0, 1};
+    Record noPassword = Named(u"hidden", u"/docs", u"127.0.0.1", u"bob");
+    noPassword.port = 2121;
+    noPassword.save = 0;
+    noPassword.last = 1;
     noPassword.local = u"/home/bob/web";
     EXPECT_EQ(Read(), U32(2) + Encode(noPassword) + Encode(web) + kEnd);
     EXPECT_EQ(Read().find("s\0e\0c", 0, 5), Bytes::npos);
@@ -129,11 +144,14 @@ TEST_F(SiteTableTest, WritesTheStatedLayoutOwnerReadableOnly)
 
 TEST_F(SiteTableTest, ReadsOlderAndOddFiles)
 {
-    Record v1{1, u"old", u"/", u"h", u"u", u"", u"", 0, 1, 1, 0};
+    Record v1 = Named(u"old", u"/", u"h", u"u");
+    v1.version = 1;
+    v1.passive = 1;
     v1.password = U16(u'x' ^ 0xCB50);
-    Record a{2, u"a", u"/1"}, dupe{2, u"a", u"/2"}, b{2, u"b"};
+    const Record a = Named(u"a", u"/1"), dupe = Named(u"a", u"/2");
+    Record b = Named(u"b");
     b.save = 0;
-    Record v1End{};
+    Record v1End;
     v1End.version = 1;
     struct Case {
         const char* what;
@@ -170,7 +188,15 @@ TEST_F(SiteTableTest, ReadsOlderAndOddFiles)
 
     // A record cut at any byte: the records before it stay, it does not.
     const Bytes head = U32(2) + Encode(a);
-    const Bytes second = Encode(Record{2, u"w", u"/r", u"h", u"u", u"p", u"q", 21, 1, 1, 1, U16(1) + U16(2), u"l", u"s"});
+    Record full = Named(u"w", u"/r", u"h", u"u");
+    full.proxy = u"p";
+    full.bypass = u"q";
+    full.port = 21;
+    full.passive = full.last = 1;
+    full.password = U16(1) + U16(2);
+    full.local = u"l";
+    full.post = u"s";
+    const Bytes second = Encode(full);
     for (size_t cut = 0; cut < second.size(); ++cut) {
         Write(head + second.substr(0, cut));
         SiteTable cutTable;
