@@ -47,6 +47,8 @@ constexpr std::array kEntries = {
     Entry {"html_pieces", HtmlPieces},
     Entry {"help_index", HelpIndexFiles},
     Entry {"help_matchers", HelpMatchers},
+    Entry {"site_file", SiteFile},
+    Entry {"ftp_listing", FtpListing},
     // C#
     Entry {"csharp_parser", CSharpParser},
 };

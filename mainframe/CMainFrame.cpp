@@ -1,6 +1,7 @@
 #include "mainframe/CMainFrame.h"
 #include "browser/HelpIndexLoader.h"
 #include "browser/help/CInfoTab.h"
+#include "projects/ftp/UploadSavedFileToSite.h"
 #include "mainframe/ProjectPanelHosts.h"
 #include "app/shared/BrowserControl.h"
 #include "app/templates/CTemplateCommand.h"
@@ -467,22 +468,10 @@ bool IsActiveEditorDocument(CDocument* document)
 }
 
 // Post-save action
-// After a user save a document's post-save script gets the saved path, in
-// named-folder form with forward slashes, in its OnPostSave, run on a thread
-// of its own. No site definitions exist yet, so no site claims the file.
-void RunPostSaveAction(const CString& path, const CString& script)
-{
-    if (path.IsEmpty() || script.IsEmpty()) return;
-    CString named = ToNamedPath(path);
-    named.Replace(u'\\', u'/');
-    auto* request = new CScriptEventRequest;
-    request->scriptPath = script;
-    request->functionName = u"OnPostSave";
-    request->argument.vt = VT_BSTR;
-    request->argument.bstrVal = SysAllocStringLen(named.GetString(), named.GetLength());
-    request->onWorkerThread = 1;
-    PostToMainFrame(UM_POST_SCRIPT_CALL, 0, reinterpret_cast<LPARAM>(request));
-}
+// After a user save a file in a site's named folder goes up to the site (or
+// to the site's post-save script); a file no site claims goes to the
+// document's own post-save script, as "OnPostSave" on a thread of its own.
+void RunPostSaveAction(const CString& path, const CString& script) { UploadSavedFileToSite(script, path); }
 // Post-save action end
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/shell/CTheApp.h"
+#include "projects/ftp/SiteTable.h"
 
 #include "app/documents/OpenDocRegistry.h"
 
@@ -464,6 +465,7 @@ BOOL CTheApp::LoadSettings()
     m_bSettingsLoaded = 1;
     LoadAppSettings(*this);
     LoadSyntaxColors();
+    LoadSites();
     return TRUE;
 }
 
@@ -472,6 +474,7 @@ void CTheApp::SaveSettings()
     if (!m_bSettingsLoaded) return;
     SaveAppSettings(*this);
     SaveSyntaxColors();
+    SaveSites();
     if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->SaveTemplateChoices();
 }
 

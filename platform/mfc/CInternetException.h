@@ -2,6 +2,7 @@
 // context value of the operation that failed.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/mfc/CException.h"
 
 class CInternetException : public CException {
@@ -13,6 +14,8 @@ class CInternetException : public CException {
 
     DWORD m_dwError;
     DWORD_PTR m_dwContext = 0;
+    // For a request the server refused (12003): its reply, the message.
+    CString m_strServerReply;
 };
 
 // dwError 0 takes GetLastError().

@@ -8,6 +8,7 @@
 #include "platform/net/wininet.h"
 
 class CHttpConnection;
+class CFtpConnection;
 
 constexpr DWORD PRE_CONFIG_INTERNET_ACCESS = INTERNET_OPEN_TYPE_PRECONFIG;
 
@@ -25,7 +26,21 @@ class CInternetSession : public CObject {
                                        LPCTSTR pstrUserName = nullptr, LPCTSTR pstrPassword = nullptr);
     CHttpConnection* GetHttpConnection(LPCTSTR pstrServer, DWORD dwFlags, INTERNET_PORT nPort,
                                        LPCTSTR pstrUserName = nullptr, LPCTSTR pstrPassword = nullptr);
+    // A new logged-on connection to an FTP server, which the caller deletes;
+    // throws CInternetException when it cannot be made.
+    CFtpConnection* GetFtpConnection(LPCTSTR pstrServer, LPCTSTR pstrUserName = nullptr,
+                                     LPCTSTR pstrPassword = nullptr, INTERNET_PORT nPort = INTERNET_INVALID_PORT_NUMBER,
+                                     BOOL bPassive = FALSE);
+    // With the callback on, OnStatusCallback hears of the data of the
+    // transfers of connections made afterwards.
+    BOOL EnableStatusCallback(BOOL bEnable = TRUE);
+    virtual void OnStatusCallback(DWORD_PTR dwContext, DWORD dwInternetStatus, LPVOID lpvStatusInformation,
+                                  DWORD dwStatusInformationLength);
     virtual void Close();
+
+    // Which session a connection's status reports go to.
+    void AttachConnection(HINTERNET connection);
+    void DetachConnection(HINTERNET connection);
 
     operator HINTERNET() const { return m_hSession; }
     DWORD_PTR GetContext() const { return m_dwContext; }

@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/file.h"
 #include "platform/base/utf.h"
+#include "platform/net/FtpLink.h"
 
 namespace {
 
-enum class Kind { session, connect, request };
+enum class Kind { session, connect, request, find };
 
 struct InetObject {
     explicit InetObject(Kind k) : kind(k) {}
@@ -41,6 +43,10 @@ struct Session : InetObject {
     DWORD access = INTERNET_OPEN_TYPE_PRECONFIG;
     std::string proxy;
     std::string bypass;
+    std::atomic<INTERNET_STATUS_CALLBACK> callback{nullptr};
+    // The FTP connections made in the session, which closing it aborts.
+    std::mutex linksMutex;
+    std::vector<std::weak_ptr<FtpLink>> links;
 };
 
 struct Connect : InetObject {
@@ -51,6 +57,16 @@ struct Connect : InetObject {
     DWORD service = INTERNET_SERVICE_HTTP;
     DWORD flags = 0;
     std::string user, password;
+    std::atomic<INTERNET_STATUS_CALLBACK> callback{nullptr};
+    DWORD_PTR context = 0;
+    std::shared_ptr<FtpLink> ftp;
+    std::mutex ftpMutex; // one FTP call at a time on the link
+};
+
+struct Find : InetObject {
+    Find() : InetObject(Kind::find) {}
+    std::vector<FtpListEntry> entries;
+    size_t next = 0;
 };
 
 struct Request : InetObject {
@@ -409,7 +425,7 @@ HINTERNET InternetOpen(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR p
 }
 
 HINTERNET InternetConnect(HINTERNET session, LPCWSTR serverName, INTERNET_PORT serverPort, LPCWSTR userName,
-                          LPCWSTR password, DWORD service, DWORD flags, DWORD_PTR) {
+                          LPCWSTR password, DWORD service, DWORD flags, DWORD_PTR context) {
     auto owner = Lookup<Session>(session, Kind::session);
     if (!owner) return nullptr;
     std::string server = Narrow(serverName);
@@ -426,6 +442,35 @@ HINTERNET InternetConnect(HINTERNET session, LPCWSTR serverName, INTERNET_PORT s
     connect->flags = flags;
     connect->user = Narrow(userName);
     connect->password = Narrow(password);
+    connect->context = context;
+    connect->callback = owner->callback.load();
+    if (service == INTERNET_SERVICE_FTP) {
+        FtpLink::Options options;
+        options.host = server;
+        options.port = serverPort == INTERNET_INVALID_PORT_NUMBER ? INTERNET_DEFAULT_FTP_PORT : serverPort;
+        // The system's library logs on anonymously when no user is given.
+        options.user = connect->user.empty() ? std::string("anonymous") : connect->user;
+        options.password = connect->password;
+        options.passive = (flags & INTERNET_FLAG_PASSIVE) != 0;
+        options.connectTimeoutMs = connect->connectTimeout;
+        options.receiveTimeoutMs = connect->receiveTimeout;
+        if (owner->access == INTERNET_OPEN_TYPE_PROXY) options.proxy = owner->proxy;
+        if (!FtpLink::SafeText(options.host) || !FtpLink::SafeText(options.user) ||
+            !FtpLink::SafeText(options.password)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        connect->ftp = std::make_shared<FtpLink>(options);
+        {
+            std::lock_guard lock(owner->linksMutex);
+            std::erase_if(owner->links, [](const std::weak_ptr<FtpLink>& w) { return w.expired(); });
+            owner->links.push_back(connect->ftp);
+        }
+        if (const DWORD error = connect->ftp->Logon()) {
+            SetLastError(error);
+            return nullptr;
+        }
+    }
     return Register(connect);
 }
 
@@ -648,6 +693,18 @@ BOOL InternetCloseHandle(HINTERNET handle) {
         object = std::move(it->second);
         g_handles.erase(it);
     }
+    if (object->kind == Kind::session) {
+        auto* session = static_cast<Session*>(object.get());
+        std::lock_guard lock(session->linksMutex);
+        for (auto& weak : session->links)
+            if (auto link = weak.lock()) link->Abort();
+        session->links.clear();
+    }
+    if (object->kind == Kind::connect) {
+        // Only stops the link: a call still running on another thread keeps
+        // it alive until that call returns.
+        if (auto& link = static_cast<Connect*>(object.get())->ftp) link->Abort();
+    }
     if (object->kind == Kind::request) {
         auto* request = static_cast<Request*>(object.get());
         request->Stop();
@@ -713,4 +770,202 @@ BOOL InternetQueryOption(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD 
     std::memcpy(buffer, &value, sizeof value);
     *bufferLength = sizeof(DWORD);
     return TRUE;
+}
+
+// FTP -----------------------------------------------------------------------
+
+namespace {
+
+// Runs one call on a connection's FTP link, under the link's lock, and
+// turns its result into the BOOL and last error of the calling convention.
+template <class Call>
+BOOL OnLink(HINTERNET connect, Call&& call)
+{
+    auto c = Lookup<Connect>(connect, Kind::connect);
+    if (!c) return FALSE;
+    if (!c->ftp) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        return FALSE;
+    }
+    std::lock_guard lock(c->ftpMutex);
+    // A call refused before anything is sent leaves no stale reply behind.
+    FtpLink::SetLastResponse(0, {});
+    const DWORD error = call(*c, *c->ftp);
+    if (error) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The status callback for each piece of file data of a transfer.
+FtpLink::Progress StatusReporter(Connect& c, HINTERNET handle, DWORD status)
+{
+    INTERNET_STATUS_CALLBACK callback = c.callback.load();
+    if (!callback || callback == INTERNET_INVALID_STATUS_CALLBACK) return {};
+    const DWORD_PTR context = c.context;
+    return [callback, handle, context, status](uint64_t bytes) {
+        DWORD count = DWORD(std::min<uint64_t>(bytes, 0xFFFFFFFFu));
+        callback(handle, context, status, &count, sizeof count);
+    };
+}
+
+FILETIME ToFileTime(std::time_t t)
+{
+    const uint64_t ticks = t > 0 ? (uint64_t(t) + 11644473600ULL) * 10000000ULL : 0;
+    return FILETIME{DWORD(ticks & 0xFFFFFFFFu), DWORD(ticks >> 32)};
+}
+
+void FillFindData(const FtpListEntry& entry, WIN32_FIND_DATA& data)
+{
+    data = WIN32_FIND_DATA{};
+    data.dwFileAttributes = entry.link ? 0 : entry.directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    data.ftLastWriteTime = ToFileTime(entry.modified);
+    data.ftCreationTime = data.ftLastWriteTime;
+    data.ftLastAccessTime = data.ftLastWriteTime;
+    data.nFileSizeHigh = DWORD(entry.size >> 32);
+    data.nFileSizeLow = DWORD(entry.size & 0xFFFFFFFFu);
+    if (entry.unixMode >= 0) data.dwReserved0 = FTP_FIND_MODE_KNOWN | DWORD(entry.unixMode);
+    const std::u16string name = vesk::Utf8ToUtf16(entry.name);
+    const size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
+    std::memcpy(data.cFileName, name.data(), n * sizeof(char16_t));
+    data.cFileName[n] = 0;
+}
+
+} // namespace
+
+BOOL FtpSetCurrentDirectory(HINTERNET connect, LPCWSTR directory)
+{
+    return OnLink(connect, [&](Connect&, FtpLink& link) { return link.SetCurrentDirectory(Narrow(directory)); });
+}
+
+BOOL FtpGetCurrentDirectory(HINTERNET connect, LPWSTR directory, LPDWORD length)
+{
+    return OnLink(connect, [&](Connect&, FtpLink& link) -> DWORD {
+        if (!length) return ERROR_INVALID_PARAMETER;
+        const std::u16string folder = vesk::Utf8ToUtf16(link.CurrentDirectory());
+        if (!directory || *length < folder.size() + 1) {
+            *length = DWORD(folder.size() + 1);
+            return ERROR_INSUFFICIENT_BUFFER;
+        }
+        std::memcpy(directory, folder.c_str(), (folder.size() + 1) * sizeof(char16_t));
+        *length = DWORD(folder.size());
+        return 0;
+    });
+}
+
+BOOL FtpCreateDirectory(HINTERNET connect, LPCWSTR directory)
+{
+    return OnLink(connect, [&](Connect&, FtpLink& link) { return link.CreateDirectory(Narrow(directory)); });
+}
+
+BOOL FtpRemoveDirectory(HINTERNET connect, LPCWSTR directory)
+{
+    return OnLink(connect, [&](Connect&, FtpLink& link) { return link.RemoveDirectory(Narrow(directory)); });
+}
+
+BOOL FtpRenameFile(HINTERNET connect, LPCWSTR existing, LPCWSTR newName)
+{
+    return OnLink(connect, [&](Connect&, FtpLink& link) { return link.Rename(Narrow(existing), Narrow(newName)); });
+}
+
+BOOL FtpDeleteFile(HINTERNET connect, LPCWSTR fileName)
+{
+    return OnLink(connect, [&](Connect&, FtpLink& link) { return link.Delete(Narrow(fileName)); });
+}
+
+HINTERNET FtpFindFirstFile(HINTERNET connect, LPCWSTR searchFile, LPWIN32_FIND_DATA findData, DWORD, DWORD_PTR)
+{
+    auto find = std::make_shared<Find>();
+    const BOOL ok = OnLink(connect, [&](Connect&, FtpLink& link) -> DWORD {
+        std::string pattern = Narrow(searchFile);
+        std::string folder;
+        const size_t slash = pattern.rfind('/');
+        if (slash != std::string::npos) {
+            folder = pattern.substr(0, slash + 1);
+            pattern = pattern.substr(slash + 1);
+        }
+        if (pattern.empty()) pattern = "*";
+        std::vector<FtpListEntry> entries;
+        if (const DWORD error = link.List(folder, entries)) return error;
+        // Patterns are matched here, after listing the folder, so every
+        // server behaves the same.
+        for (FtpListEntry& e : entries)
+            if (FtpListingParser::Matches(pattern, e.name)) find->entries.push_back(std::move(e));
+        return find->entries.empty() ? ERROR_NO_MORE_FILES : 0;
+    });
+    if (!ok) return nullptr;
+    if (findData) FillFindData(find->entries[0], *findData);
+    find->next = 1;
+    return Register(find);
+}
+
+BOOL InternetFindNextFile(HINTERNET find, LPVOID findData)
+{
+    auto f = Lookup<Find>(find, Kind::find);
+    if (!f) return FALSE;
+    if (f->next >= f->entries.size()) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    if (findData) FillFindData(f->entries[f->next], *static_cast<WIN32_FIND_DATA*>(findData));
+    ++f->next;
+    return TRUE;
+}
+
+BOOL FtpGetFile(HINTERNET connect, LPCWSTR remoteFile, LPCWSTR newFile, BOOL failIfExists, DWORD, DWORD flags,
+                DWORD_PTR)
+{
+    return OnLink(connect, [&](Connect& c, FtpLink& link) {
+        return link.Get(Narrow(remoteFile), Narrow(newFile), failIfExists != FALSE,
+                        (flags & 3) != FTP_TRANSFER_TYPE_ASCII,
+                        StatusReporter(c, connect, INTERNET_STATUS_RESPONSE_RECEIVED));
+    });
+}
+
+BOOL FtpPutFile(HINTERNET connect, LPCWSTR localFile, LPCWSTR newRemoteFile, DWORD flags, DWORD_PTR)
+{
+    return OnLink(connect, [&](Connect& c, FtpLink& link) {
+        return link.Put(Narrow(localFile), Narrow(newRemoteFile), (flags & 3) != FTP_TRANSFER_TYPE_ASCII,
+                        StatusReporter(c, connect, INTERNET_STATUS_REQUEST_SENT));
+    });
+}
+
+BOOL FtpCommand(HINTERNET connect, BOOL expectResponse, DWORD, LPCWSTR command, DWORD_PTR, HINTERNET* ftpCommand)
+{
+    if (ftpCommand) *ftpCommand = nullptr;
+    if (expectResponse) {
+        // Commands with a data answer go through the listing and file calls.
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return OnLink(connect, [&](Connect&, FtpLink& link) { return link.Command(Narrow(command)); });
+}
+
+BOOL InternetGetLastResponseInfo(LPDWORD error, LPWSTR buffer, LPDWORD bufferLength)
+{
+    if (!bufferLength) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (error) *error = FtpLink::LastResponseCode();
+    const std::u16string text = vesk::Utf8ToUtf16(FtpLink::LastResponse());
+    if (!buffer || *bufferLength < text.size() + 1) {
+        *bufferLength = DWORD(text.size() + 1);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    *bufferLength = DWORD(text.size());
+    return TRUE;
+}
+
+INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET handle, INTERNET_STATUS_CALLBACK callback)
+{
+    auto object = AnyHandle(handle);
+    if (!object) return INTERNET_INVALID_STATUS_CALLBACK;
+    if (object->kind == Kind::session) return static_cast<Session*>(object.get())->callback.exchange(callback);
+    if (object->kind == Kind::connect) return static_cast<Connect*>(object.get())->callback.exchange(callback);
+    SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+    return INTERNET_INVALID_STATUS_CALLBACK;
 }

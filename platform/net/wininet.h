@@ -25,6 +25,7 @@
 // no_proxy) and never sends a loopback address through it.
 #pragma once
 
+#include "platform/base/findfile.h"
 #include "platform/base/windef.h"
 
 using HINTERNET = void*;
@@ -35,6 +36,7 @@ constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
 constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
 
 constexpr INTERNET_PORT INTERNET_INVALID_PORT_NUMBER = 0;
+constexpr INTERNET_PORT INTERNET_DEFAULT_FTP_PORT = 21;
 constexpr INTERNET_PORT INTERNET_DEFAULT_HTTP_PORT = 80;
 constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
 
@@ -50,6 +52,14 @@ constexpr DWORD INTERNET_FLAG_SECURE = 0x00800000;
 constexpr DWORD INTERNET_FLAG_KEEP_CONNECTION = 0x00400000;
 constexpr DWORD INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000;
 constexpr DWORD INTERNET_FLAG_PRAGMA_NOCACHE = 0x00000100;
+constexpr DWORD INTERNET_FLAG_PASSIVE = 0x08000000;
+
+constexpr DWORD FTP_TRANSFER_TYPE_UNKNOWN = 0;
+constexpr DWORD FTP_TRANSFER_TYPE_ASCII = 1;
+constexpr DWORD FTP_TRANSFER_TYPE_BINARY = 2;
+
+constexpr DWORD INTERNET_STATUS_REQUEST_SENT = 31;
+constexpr DWORD INTERNET_STATUS_RESPONSE_RECEIVED = 41;
 
 constexpr DWORD HTTP_ADDREQ_FLAG_ADD_IF_NEW = 0x10000000;
 constexpr DWORD HTTP_ADDREQ_FLAG_ADD = 0x20000000;
@@ -69,15 +79,19 @@ constexpr DWORD INTERNET_OPTION_SEND_TIMEOUT = 5;
 constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
 
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
+constexpr DWORD ERROR_INTERNET_EXTENDED_ERROR = 12003;
 constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
 constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
 constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
 constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+constexpr DWORD ERROR_INTERNET_INCORRECT_USER_NAME = 12013;
+constexpr DWORD ERROR_INTERNET_INCORRECT_PASSWORD = 12014;
 constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;
 constexpr DWORD ERROR_INTERNET_CONNECTION_RESET = 12031;
+constexpr DWORD ERROR_FTP_DROPPED = 12111;
 constexpr DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
 constexpr DWORD ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
 
@@ -119,3 +133,54 @@ BOOL InternetCloseHandle(HINTERNET handle);
 // The time-outs (a DWORD of milliseconds) of a session, connection or request.
 BOOL InternetSetOption(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength);
 BOOL InternetQueryOption(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD bufferLength);
+
+// FTP. InternetConnect with INTERNET_SERVICE_FTP connects and logs on at
+// once (port 0 is 21; INTERNET_FLAG_PASSIVE for passive data connections,
+// otherwise active), failing with ERROR_INTERNET_INCORRECT_USER_NAME or
+// _PASSWORD when the server refuses the log-on and
+// ERROR_INTERNET_CANNOT_CONNECT when nothing answers. A call the server
+// refuses fails with ERROR_INTERNET_EXTENDED_ERROR: the reason is its reply,
+// which InternetGetLastResponseInfo gives (the reply code as the error
+// number). A dropped connection is ERROR_FTP_DROPPED. Names and commands
+// travel as UTF-8; one holding CR, LF or NUL is refused
+// (ERROR_INVALID_PARAMETER) and never sent. InternetCloseHandle of the
+// connection or its session from another thread ends a running call at once
+// with ERROR_INTERNET_OPERATION_CANCELLED.
+BOOL FtpSetCurrentDirectory(HINTERNET connect, LPCWSTR directory);
+// The folder as the server reported it; the length is in characters.
+BOOL FtpGetCurrentDirectory(HINTERNET connect, LPWSTR directory, LPDWORD length);
+BOOL FtpCreateDirectory(HINTERNET connect, LPCWSTR directory);
+BOOL FtpRemoveDirectory(HINTERNET connect, LPCWSTR directory);
+BOOL FtpRenameFile(HINTERNET connect, LPCWSTR existing, LPCWSTR newName);
+BOOL FtpDeleteFile(HINTERNET connect, LPCWSTR fileName);
+// Lists the pattern's folder (the listing is always fresh) and reports the
+// entries whose names match the pattern's last part ('*' and '?', with
+// case; NULL or "" is "*"). A symbolic link has the attribute word 0. Fails
+// with ERROR_NO_MORE_FILES when nothing matches.
+HINTERNET FtpFindFirstFile(HINTERNET connect, LPCWSTR searchFile, LPWIN32_FIND_DATA findData, DWORD flags,
+                           DWORD_PTR context);
+BOOL InternetFindNextFile(HINTERNET find, LPVOID findData);
+// The layer's own addition: an entry whose Unix permission bits the server
+// gave has FTP_FIND_MODE_KNOWN and the bits in dwReserved0.
+constexpr DWORD FTP_FIND_MODE_KNOWN = 0x80000000;
+// The file goes into a temporary file beside the target, renamed over it
+// only when complete, so a failed download never leaves a truncated file.
+BOOL FtpGetFile(HINTERNET connect, LPCWSTR remoteFile, LPCWSTR newFile, BOOL failIfExists, DWORD attributes,
+                DWORD flags, DWORD_PTR context);
+BOOL FtpPutFile(HINTERNET connect, LPCWSTR localFile, LPCWSTR newRemoteFile, DWORD flags, DWORD_PTR context);
+// A command with no data answer; the answer is the last response.
+BOOL FtpCommand(HINTERNET connect, BOOL expectResponse, DWORD flags, LPCWSTR command, DWORD_PTR context,
+                HINTERNET* ftpCommand);
+// The calling thread's last server reply. The length is in characters: too
+// small a buffer fails with ERROR_INSUFFICIENT_BUFFER and the length needed.
+BOOL InternetGetLastResponseInfo(LPDWORD error, LPWSTR buffer, LPDWORD bufferLength);
+
+// Called with INTERNET_STATUS_REQUEST_SENT for each piece of file data sent
+// and INTERNET_STATUS_RESPONSE_RECEIVED for each piece received; the
+// information is a DWORD byte count. A connection takes its session's
+// callback when it is made.
+using INTERNET_STATUS_CALLBACK = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID information,
+                                          DWORD informationLength);
+inline const INTERNET_STATUS_CALLBACK INTERNET_INVALID_STATUS_CALLBACK =
+    reinterpret_cast<INTERNET_STATUS_CALLBACK>(static_cast<intptr_t>(-1));
+INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET handle, INTERNET_STATUS_CALLBACK callback);

@@ -25,6 +25,7 @@
 #include "projects/CXPackage.h"
 #include "projects/mail/CXPOP3.h"
 #include "projects/mail/CXSMTP.h"
+#include "projects/ftp/CXftp.h"
 #include "projects/CXTool.h"
 // Progress bar
 #include "scriptobjects/ui/CXProgressBar.h"
@@ -406,7 +407,7 @@ void NewInternetConnection(HostCall& call)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
     if (type == u"smtp") return call.ReturnObject((new CXSMTP)->GetIDispatch(FALSE)); // its one reference
     if (type == u"pop3") return call.ReturnObject((new CXPOP3)->GetIDispatch(FALSE));
-    if (type == u"ftp") return NotYet(call);
+    if (type == u"ftp") return call.ReturnObject((new CXftp(call.Str(1).c_str()))->GetIDispatch(FALSE));
 }
 
 using enum HostKind;

@@ -1,0 +1,59 @@
+#include "projects/ftp/OpenSiteConnection.h"
+
+#include "projects/ftp/CFTPInternetSession.h"
+#include "projects/ftp/FtpErrorText.h"
+#include "projects/ftp/SiteTable.h"
+
+#include "app/shell/GlobalObjects.h"
+#include "platform/mfc/CInternetException.h"
+#include "platform/net/CFtpConnection.h"
+
+namespace {
+CString SystemMessage(DWORD code)
+{
+    CInternetException e(code);
+    char16_t text[512] = {};
+    e.GetErrorMessage(text, 500);
+    return text;
+}
+
+CString ConnectionError(CInternetException* e, const CString& user)
+{
+    CString response;
+    const DWORD code = CFTPInternetSession::LastResponse(response);
+    return FtpErrorText::ForConnection(FtpErrorText::Style::Site, e->m_dwError, user, code, response,
+                                       SystemMessage(e->m_dwError));
+}
+} // namespace
+
+CFtpConnection* OpenSiteConnection(CFTPInternetSession*& session, const CString& siteName, CString& remoteDirectory,
+                                   CString& error)
+{
+    session = nullptr;
+    SiteSessionData site;
+    if (!g_sites.Find(siteName, site)) {
+        error = u"Site not defined";
+        return nullptr;
+    }
+    try {
+        session = new CFTPInternetSession(kAppName, 1, INTERNET_OPEN_TYPE_PRECONFIG, site.m_strProxyName,
+                                          site.m_strProxyBypass, 0);
+    } catch (CInternetException* e) {
+        error = ConnectionError(e, site.m_strUserName);
+        e->Delete();
+        return nullptr;
+    }
+    session->m_bCountsSentData = false;
+    session->EnableStatusCallback(TRUE);
+    remoteDirectory = site.m_strRemoteDirectory;
+    try {
+        return session->GetFtpConnection(site.m_strAddress, site.m_strUserName, site.m_strPassword, site.m_nPort,
+                                         site.m_bPassive);
+    } catch (CInternetException* e) {
+        error = ConnectionError(e, site.m_strUserName);
+        e->Delete();
+        delete session;
+        session = nullptr;
+        return nullptr;
+    }
+}
