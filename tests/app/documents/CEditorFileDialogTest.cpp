@@ -176,7 +176,9 @@ TEST_F(EditorFileDialogTest, AnOpenDialogNeverRewritesTheTypedName)
     EXPECT_EQ(name, u"x.java");
 }
 
-TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsNotReportedAsChosen)
+// The user chose the files; only the buffer was short. They are listed from
+// the dialog's own record, quoted names kept whole (';' belongs to a name).
+TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsStillChosenAndListed)
 {
     CEditorFileDialog dlg(TRUE, nullptr, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, kFilter);
     dlg.SetInitialFolder(P("in").c_str());
@@ -187,8 +189,11 @@ TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsNotReportedAsChosen)
         ::SetDlgItemText(dialog, cmb13, u"\"a.txt\" \"b.java\"");
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_NE(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(::CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    std::vector<std::string> paths;
+    for (POSITION pos = dlg.GetStartPosition(); pos;) paths.push_back(vesk::Utf16ToUtf8(dlg.GetNextPathName(pos).GetString()));
+    EXPECT_EQ(paths, (std::vector<std::string>{N("in/a.txt"), N("in/b.java")}));
 }
 
 TEST(EditorPrintDialogTest, IsASetupOnlyDialogWithoutPrintToFileOrPageNumbers)
