@@ -2,6 +2,7 @@
 
 #include "app/documents/CXFileDialog.h"
 #include "app/shared/NamedFolders.h"
+#include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/wstring.h"
 #include "platform/win/commctrl/tooltips.h"

@@ -17,7 +17,7 @@ namespace {
 
 const bool kRegistered = (RegisterHostTarget(u"CXFindDialog"), true);
 
-const DLGTEMPLATE& FindTemplate()
+const DLGTEMPLATE& ScriptFindTemplate()
 {
     using D = CXFindDialog;
     static const DLGTEMPLATE t = [] {
@@ -50,7 +50,7 @@ const DLGTEMPLATE& FindTemplate()
 
 } // namespace
 
-CXFindDialog::CXFindDialog(CWnd* pParent) { InitModalIndirect(&FindTemplate(), pParent); }
+CXFindDialog::CXFindDialog(CWnd* pParent) { InitModalIndirect(&ScriptFindTemplate(), pParent); }
 
 void CXFindDialog::DoDataExchange(CDataExchange* pDX)
 {

@@ -18,7 +18,7 @@ namespace {
 
 const bool kRegistered = (RegisterHostTarget(u"CXReplaceDialog"), true);
 
-const DLGTEMPLATE& ReplaceTemplate()
+const DLGTEMPLATE& ScriptReplaceTemplate()
 {
     using D = CXReplaceDialog;
     static const DLGTEMPLATE t = [] {
@@ -51,7 +51,7 @@ const DLGTEMPLATE& ReplaceTemplate()
 
 } // namespace
 
-CXReplaceDialog::CXReplaceDialog(CWnd* pParent) { InitModalIndirect(&ReplaceTemplate(), pParent); }
+CXReplaceDialog::CXReplaceDialog(CWnd* pParent) { InitModalIndirect(&ScriptReplaceTemplate(), pParent); }
 
 void CXReplaceDialog::DoDataExchange(CDataExchange* pDX)
 {

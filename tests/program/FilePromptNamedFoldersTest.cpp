@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -115,7 +116,7 @@ TEST_F(FilePromptNamedFoldersTest, TheButtonJumpsToNamedFoldersAndQuickAddNamesT
     ASSERT_TRUE(TypeText(projA.string()));
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(OpenNamedFolderMenu(dialog, "open-in-projA"));
-    ASSERT_TRUE(Key("Up"));
+    ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("Return"));
     Program().SettledShot(dialog, "after-quick-add");
     ASSERT_TRUE(Key("Escape"));
