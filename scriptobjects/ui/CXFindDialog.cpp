@@ -1,5 +1,6 @@
 #include "scriptobjects/ui/CXFindDialog.h"
 
+#include "scriptobjects/ui/ScriptSearchDialogs.h"
 #include "scripting/objects/HostMemberTable.h"
 
 #include "platform/mfc/CDataExchange.h"
@@ -66,16 +67,7 @@ BOOL CXFindDialog::OnInitDialog()
 {
     const BOOL result = CDialog::OnInitDialog();
     m_nIDHelp = HELP_CONTEXT;
-    if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
-    if (const HWND doButton = ::GetDlgItem(m_hWnd, IDC_DO)) {
-        ::SetWindowText(doButton, u"");
-        ::ShowWindow(doButton, SW_HIDE);
-    }
-    const HWND findWhat = ::GetDlgItem(m_hWnd, IDC_FIND_WHAT);
-    if (findWhat) {
-        ::SendMessage(findWhat, EM_SETSEL, 0, -1);
-        ::SendMessage(findWhat, EM_SCROLLCARET, 0, 0);
-    }
+    PrepareScriptSearchDialog(*this, m_strCaption, {IDC_DO}, IDC_FIND_WHAT);
     const bool directed = m_nDirection != -1;
     for (int id : {IDC_DIRECTION, IDC_UP, IDC_DOWN})
         if (const HWND control = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(control, directed);
@@ -89,6 +81,5 @@ BOOL CXFindDialog::OnInitDialog()
 void CXFindDialog::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CDialog::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        if (const HWND findWhat = ::GetDlgItem(m_hWnd, IDC_FIND_WHAT)) ::SetFocus(findWhat);
+    FocusScriptSearchText(*this, bShow, IDC_FIND_WHAT);
 }

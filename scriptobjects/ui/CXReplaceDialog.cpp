@@ -1,5 +1,6 @@
 #include "scriptobjects/ui/CXReplaceDialog.h"
 
+#include "scriptobjects/ui/ScriptSearchDialogs.h"
 #include "scripting/objects/HostMemberTable.h"
 
 #include "platform/mfc/CDataExchange.h"
@@ -67,22 +68,12 @@ BOOL CXReplaceDialog::OnInitDialog()
 {
     const BOOL result = CDialog::OnInitDialog();
     m_nIDHelp = HELP_CONTEXT;
-    if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
-    for (int id : {IDC_DO, IDC_DO_ALL})
-        if (const HWND button = ::GetDlgItem(m_hWnd, id)) {
-            ::SetWindowText(button, u"");
-            ::ShowWindow(button, SW_HIDE);
-        }
-    if (const HWND findWhat = ::GetDlgItem(m_hWnd, IDC_FIND_WHAT)) {
-        ::SendMessage(findWhat, EM_SETSEL, 0, -1);
-        ::SendMessage(findWhat, EM_SCROLLCARET, 0, 0);
-    }
+    PrepareScriptSearchDialog(*this, m_strCaption, {IDC_DO, IDC_DO_ALL}, IDC_FIND_WHAT);
     return result;
 }
 
 void CXReplaceDialog::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CDialog::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        if (const HWND findWhat = ::GetDlgItem(m_hWnd, IDC_FIND_WHAT)) ::SetFocus(findWhat);
+    FocusScriptSearchText(*this, bShow, IDC_FIND_WHAT);
 }

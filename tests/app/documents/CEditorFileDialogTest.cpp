@@ -7,6 +7,7 @@
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
+#include "tests/app/documents/FileDialogStep.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,7 @@ namespace {
 
 namespace dt = vesk::display::test;
 
-std::function<void(HWND)> g_step;
-
-// Acts as the user once the file dialog is up in its modal loop.
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(nullptr, id);
-    const HWND dialog = ::GetForegroundWindow();
-    if (!dialog || !::GetDlgItem(dialog, cmb13)) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
-    else if (g_step) g_step(dialog);
-}
-
-void WhenTheDialogIsUp(std::function<void(HWND)> step)
-{
-    g_step = std::move(step);
-    ::SetTimer(nullptr, 0, 30, ActOnDialog);
-}
+using file_dialog_step::WhenTheDialogIsUp;
 
 std::string Text(HWND dialog, int id)
 {
@@ -65,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        g_step = nullptr;
+        file_dialog_step::Step() = nullptr;
         g_nFileDialogNameControl = savedNameControl_;
         dt::PumpUntilIdle();
         TempTree::TearDown();

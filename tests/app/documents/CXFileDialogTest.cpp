@@ -11,6 +11,7 @@
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
+#include "tests/app/documents/FileDialogStep.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +25,7 @@ namespace {
 
 namespace dt = vesk::display::test;
 
-std::function<void(HWND)> g_step;
-
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(nullptr, id);
-    const HWND dialog = ::GetForegroundWindow();
-    if (!dialog || !::GetDlgItem(dialog, cmb13)) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
-    else if (g_step) g_step(dialog);
-}
-
-void WhenTheDialogIsUp(std::function<void(HWND)> step)
-{
-    g_step = std::move(step);
-    ::SetTimer(nullptr, 0, 30, ActOnDialog);
-}
+using file_dialog_step::WhenTheDialogIsUp;
 
 std::string Ask(HWND dialog, UINT message)
 {
@@ -75,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        g_step = nullptr;
+        file_dialog_step::Step() = nullptr;
         for (const char16_t* name : {u"xfdProj", u"xfdGone", u"projA"}) SetNamedDirectory(name, u"", 0);
         g_nFileDialogNameControl = savedNameControl_;
         dt::PumpUntilIdle();
