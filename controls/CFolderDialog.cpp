@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CFolderDialog, CFileDialog)
-
-int g_bSettingFileDialogPath = 0;
+IMPLEMENT_DYNAMIC(CFolderDialog, CXFileDialog)
 
 namespace {
 
@@ -53,8 +51,7 @@ CString SelectedItemName(HWND dialog)
 } // namespace
 
 CFolderDialog::CFolderDialog(LPCTSTR title, CWnd* pParentWnd)
-    : CFileDialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, u"x|*.123qz||",
-                  pParentWnd),
+    : CXFileDialog(TRUE, OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, u"x|*.123qz||", pParentWnd),
       m_strTitle(title ? title : u"")
 {
     m_ofn.lpstrTitle = u"Select Folder";
@@ -95,7 +92,7 @@ INT_PTR CFolderDialog::DoModal()
         while (i < m_ofn.nMaxFile && m_ofn.lpstrFile[i]) ++i;
         std::fill(m_ofn.lpstrFile + std::min(i, m_ofn.nMaxFile - 1), m_ofn.lpstrFile + m_ofn.nMaxFile, u'\0');
     }
-    const INT_PTR result = CFileDialog::DoModal();
+    const INT_PTR result = CXFileDialog::DoModal();
     if (g_activePicker == this) g_activePicker = nullptr;
     if (result != IDOK) {
         m_strResult.Empty();
@@ -139,7 +136,11 @@ void CFolderDialog::OnInitDone()
     SetCurrent(GetFolderPath());
 }
 
-void CFolderDialog::OnFileNameChange() { SetCurrent(GetPathName()); }
+void CFolderDialog::OnFileNameChange()
+{
+    CXFileDialog::OnFileNameChange();
+    SetCurrent(GetPathName());
+}
 
 void CFolderDialog::OnFolderChange() { SetCurrent(GetFolderPath()); }
 
@@ -169,7 +170,7 @@ LRESULT CALLBACK CFolderDialog::PickerProc(HWND hWnd, UINT message, WPARAM wPara
 {
     CFolderDialog* picker = g_activePicker;
     const WNDPROC previous = g_previousProc;
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && picker && !g_bSettingFileDialogPath) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && picker && !g_fileDialogNavigating) {
         // OK is disabled while no folder is known; Enter still arrives here.
         if (picker->m_strCurrent.IsEmpty()) return 0;
         picker->TakeSelection();

@@ -7,13 +7,9 @@
 // procedure to take OK for itself.
 #pragma once
 
-#include "platform/mfc/CFileDialog.h"
+#include "app/documents/CXFileDialog.h"
 
-// Set while a script's request is setting the file dialog's path: the
-// dialog's own OK handling then runs, and the picker takes no choice.
-extern int g_bSettingFileDialogPath;
-
-class CFolderDialog : public CFileDialog {
+class CFolderDialog : public CXFileDialog {
     DECLARE_DYNAMIC(CFolderDialog)
 public:
     // The initial folder is the current user folder, or with the preference

@@ -2,15 +2,20 @@
 
 #include "app/documents/FileDialogNames.h"
 #include "app/shell/GlobalObjects.h"
+#include "platform/base/wstring.h"
 #include "controls/CSaveButton.h"
 
-IMPLEMENT_DYNAMIC(CEditorFileDialog, CFileDialog)
+IMPLEMENT_DYNAMIC(CEditorFileDialog, CXFileDialog)
 
 CEditorFileDialog::CEditorFileDialog(BOOL bOpenFileDialog, LPCTSTR okText, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
                                      DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
-    : CFileDialog(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags, lpszFilter, pParentWnd),
-      m_strOkText(okText ? okText : u"")
+    : CXFileDialog(bOpenFileDialog, dwFlags, lpszFilter, pParentWnd), m_strOkText(okText ? okText : u"")
 {
+    if (lpszDefExt) {
+        m_strDefExt = lpszDefExt;
+        m_ofn.lpstrDefExt = m_strDefExt;
+    }
+    if (lpszFileName) ::lstrcpyn(m_szFileName, lpszFileName, MAX_PATH);
 }
 
 CEditorFileDialog::~CEditorFileDialog() { DeleteSaveButton(); }
@@ -27,10 +32,9 @@ INT_PTR CEditorFileDialog::DoModal()
 {
     m_strTypedName.Empty();
     m_strAcceptFolder.Empty();
-    // A selection that did not fit the name buffer stays a failure: the
-    // buffer then holds the size needed, not names (CommDlgExtendedError
-    // tells FNERR_BUFFERTOOSMALL).
-    const INT_PTR result = CFileDialog::DoModal();
+    // A selection too long for the name buffer still counts as chosen: the
+    // chosen files are then listed from the dialog's own record.
+    const INT_PTR result = CXFileDialog::DoModal();
     DeleteSaveButton();
     return result;
 }
@@ -38,7 +42,7 @@ INT_PTR CEditorFileDialog::DoModal()
 BOOL CEditorFileDialog::DestroyWindow()
 {
     DeleteSaveButton();
-    return CFileDialog::DestroyWindow();
+    return CXFileDialog::DestroyWindow();
 }
 
 void CEditorFileDialog::SetInitialFolder(LPCTSTR folder)
@@ -55,7 +59,7 @@ HWND CEditorFileDialog::NameBox() const
 
 BOOL CEditorFileDialog::OnInitDialog()
 {
-    const BOOL result = CFileDialog::OnInitDialog();
+    const BOOL result = CXFileDialog::OnInitDialog();
     if (!m_strOkText.IsEmpty()) SetControlText(IDOK, m_strOkText);
     const HWND dialog = ::GetParent(m_hWnd);
     if (!m_bOpenFileDialog && !m_pSaveButton && dialog) {

@@ -4,11 +4,11 @@
 // the extension in the file-name box.
 #pragma once
 
-#include "platform/mfc/CFileDialog.h"
+#include "app/documents/CXFileDialog.h"
 
 class CSaveButton;
 
-class CEditorFileDialog : public CFileDialog {
+class CEditorFileDialog : public CXFileDialog {
     DECLARE_DYNAMIC(CEditorFileDialog)
 public:
     // okText: the OK button's caption; null or empty keeps the system's.

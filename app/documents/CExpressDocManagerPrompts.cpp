@@ -341,8 +341,6 @@ BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWO
     }
     const bool ok = dialog.DoModal() == IDOK;
     g_frameworkHook = nullptr;
-    if (!ok && ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
-        AfxMessageBox(u"Too many files were chosen at once. Choose fewer files.", MB_ICONEXCLAMATION);
     if (ok) {
         if (panel) {
             g_bOpenConversion = g_dialogOpenConversion != 0;

@@ -1,6 +1,7 @@
 #include "app/shared/FolderPrompts.h"
 
 #include "app/shared/EventScripts.h"
+#include "app/documents/CXFileDialog.h"
 #include "app/documents/FileChecks.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shared/NamedFolders.h"
@@ -92,21 +93,20 @@ bool PromptForFiles(LPCTSTR title, LPCTSTR filter, CString& path, LPCTSTR startP
     CString folder;
     GetDialogStartFolder(dialogKind, startPath, folder);
 
-    OPENFILENAME ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = owner;
+    CXFileDialog dialog(TRUE, OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_HIDEREADONLY, nullptr,
+                        owner ? CWnd::FromHandle(owner) : nullptr);
+    OPENFILENAME& ofn = dialog.m_ofn;
     ofn.lpstrFilter = filterText.data();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : folder.GetString();
     ofn.lpstrTitle = title && *title ? title : nullptr;
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-    // A cancel for a selection too long for the buffer is not a choice: the
-    // buffer holds only part of a name.
-    if (!::GetOpenFileName(&ofn)) return false;
-    path = buffer;
-    return true;
+    if (dialog.DoModal() != IDOK) return false;
+    // A name too long for the buffer comes from the dialog's own record.
+    POSITION pos = dialog.GetStartPosition();
+    path = pos ? dialog.GetNextPathName(pos) : CString();
+    return !path.IsEmpty();
 }
 
 bool ChooseFolder(LPCTSTR start, LPCTSTR title, CString& folder, HWND owner)

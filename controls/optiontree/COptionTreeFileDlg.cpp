@@ -1,9 +1,11 @@
 #include "controls/optiontree/COptionTreeFileDlg.h"
 
+#include "app/documents/CXFileDialog.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/win/winuser.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -85,35 +87,57 @@ void COptionTreeFileDlg::Init(BOOL open, LPCTSTR defaultExt, LPCTSTR fileName, D
     m_ofn.hwndOwner = parent ? parent->GetSafeHwnd() : nullptr;
 }
 
-UINT_PTR CALLBACK COptionTreeFileDlg::Hook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
-{
-    if (message != WM_NOTIFY) return 0;
-    const auto* note = reinterpret_cast<const OFNOTIFY*>(lParam);
-    if (note->hdr.code != CDN_FILEOK || !note->lpOFN) return 0;
-    // Before the dialog writes the choice, make room for all of it.
-    auto* self = reinterpret_cast<COptionTreeFileDlg*>(note->lpOFN->lCustData);
-    const HWND box = ::GetParent(dialog);
-    const size_t folder = static_cast<size_t>(::SendMessage(box, CDM_GETFOLDERPATH, 0, 0));
-    const size_t spec = static_cast<size_t>(::SendMessage(box, CDM_GETSPEC, 0, 0));
-    const size_t path = static_cast<size_t>(::SendMessage(box, CDM_GETFILEPATH, 0, 0));
-    self->Grow(std::max(folder + spec, path) + 2, std::max(spec, path) + 1);
-    note->lpOFN->lpstrFile = self->m_ofn.lpstrFile;
-    note->lpOFN->nMaxFile = self->m_ofn.nMaxFile;
-    note->lpOFN->lpstrFileTitle = self->m_ofn.lpstrFileTitle;
-    note->lpOFN->nMaxFileTitle = self->m_ofn.nMaxFileTitle;
-    return 0;
-}
+namespace {
+// The program's file dialog, whose OK first makes room for the whole choice
+// in the option item's buffers.
+class OptionFileDialog : public CXFileDialog {
+public:
+    OptionFileDialog(BOOL open, DWORD flags, HWND owner, std::function<void(HWND, OPENFILENAME&)> makeRoom)
+        : CXFileDialog(open, flags, nullptr, owner ? CWnd::FromHandle(owner) : nullptr), m_makeRoom(std::move(makeRoom))
+    {
+    }
+
+protected:
+    BOOL OnFileNameOK() override
+    {
+        if (m_hWnd) m_makeRoom(::GetParent(m_hWnd), m_ofn);
+        return FALSE;
+    }
+
+private:
+    std::function<void(HWND, OPENFILENAME&)> m_makeRoom;
+};
+} // namespace
 
 int COptionTreeFileDlg::DoModal()
 {
     m_ofn.lStructSize = sizeof m_ofn;
-    m_ofn.Flags |= OFN_ENABLEHOOK;
-    m_ofn.lpfnHook = Hook;
-    m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
     Grow(0, 0);
-    const BOOL ok = m_open ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
-    m_ofn.Flags &= ~OFN_ENABLEHOOK;
-    m_ofn.lpfnHook = nullptr;
+    OptionFileDialog dialog(m_open, m_ofn.Flags, m_ofn.hwndOwner, [this](HWND box, OPENFILENAME& ofn) {
+        const size_t folder = static_cast<size_t>(::SendMessage(box, CDM_GETFOLDERPATH, 0, 0));
+        const size_t spec = static_cast<size_t>(::SendMessage(box, CDM_GETSPEC, 0, 0));
+        const size_t path = static_cast<size_t>(::SendMessage(box, CDM_GETFILEPATH, 0, 0));
+        Grow(std::max(folder + spec, path) + 2, std::max(spec, path) + 1);
+        ofn.lpstrFile = m_ofn.lpstrFile;
+        ofn.nMaxFile = m_ofn.nMaxFile;
+        ofn.lpstrFileTitle = m_ofn.lpstrFileTitle;
+        ofn.nMaxFileTitle = m_ofn.nMaxFileTitle;
+    });
+    OPENFILENAME& ofn = dialog.m_ofn;
+    ofn.lpstrFilter = m_ofn.lpstrFilter;
+    ofn.nFilterIndex = m_ofn.nFilterIndex;
+    ofn.lpstrFile = m_ofn.lpstrFile;
+    ofn.nMaxFile = m_ofn.nMaxFile;
+    ofn.lpstrFileTitle = m_ofn.lpstrFileTitle;
+    ofn.nMaxFileTitle = m_ofn.nMaxFileTitle;
+    ofn.lpstrInitialDir = m_ofn.lpstrInitialDir;
+    ofn.lpstrTitle = m_ofn.lpstrTitle;
+    ofn.lpstrDefExt = m_ofn.lpstrDefExt;
+    const bool ok = dialog.DoModal() == IDOK;
+    m_ofn.Flags = (m_ofn.Flags & ~OFN_READONLY) | (ofn.Flags & OFN_READONLY);
+    m_ofn.nFilterIndex = ofn.nFilterIndex;
+    m_ofn.nFileOffset = ofn.nFileOffset;
+    m_ofn.nFileExtension = ofn.nFileExtension;
     return ok ? IDOK : IDCANCEL;
 }
 

@@ -45,7 +45,6 @@ public:
     void SetResult(const std::u16string& fileBuffer);
 
 private:
-    static UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void Grow(size_t fileChars, size_t titleChars);
 
     OPENFILENAME m_ofn{};

@@ -1,5 +1,6 @@
 #include "mainframe/dialogs/CEditMenuItem.h"
 
+#include "app/documents/CXFileDialog.h"
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CDocument.h"
@@ -55,9 +56,9 @@ bool ChooseScriptFile(HWND owner, LPCTSTR folder, CString& path)
 {
     WCHAR buffer[MAX_PATH] = {};
     static const WCHAR filter[] = u"Scripts (*.script)\0*.script\0\0";
-    OPENFILENAME ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = owner;
+    CXFileDialog dialog(TRUE, OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr,
+                        owner ? CWnd::FromHandle(owner) : nullptr);
+    OPENFILENAME& ofn = dialog.m_ofn;
     ofn.lpstrFilter = filter;
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = buffer;
@@ -65,10 +66,10 @@ bool ChooseScriptFile(HWND owner, LPCTSTR folder, CString& path)
     ofn.lpstrInitialDir = folder;
     ofn.lpstrTitle = u"Choose script";
     ofn.lpstrDefExt = u"script";
-    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-    if (!::GetOpenFileName(&ofn)) return false;
-    path = buffer;
-    return true;
+    if (dialog.DoModal() != IDOK) return false;
+    POSITION pos = dialog.GetStartPosition();
+    path = pos ? dialog.GetNextPathName(pos) : CString();
+    return !path.IsEmpty();
 }
 
 bool HasVisibleCharacter(const CString& text)

@@ -32,6 +32,10 @@
 #include "scriptobjects/ui/CXChooseListSingleSortDialog.h"
 #include "scriptobjects/ui/CXChooseOptions.h"
 #include "scriptobjects/ui/CXEditListDialog.h"
+#include "scriptobjects/ui/CXFindDialog.h"
+#include "scriptobjects/ui/CXReplaceDialog.h"
+#include "scriptobjects/data/CXFindData.h"
+#include "editor/search/CBoostRegexInfo.h"
 #include "scriptobjects/ui/CXPropertyListDialog.h"
 #include "platform/mfc/CWnd.h"
 // Commands end
@@ -445,9 +449,65 @@ void ChooseNewSubpackage(HostCall& call)
     if (!folder.IsEmpty()) call.ReturnObject((new CXFile(folder))->GetIDispatch(FALSE));
 }
 
-// The members whose dialog class has not landed: the table's target check
-// refuses them before they get here.
-void DialogNotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+// The FindData of the user's choice; the expression compiled when regular
+// expressions are on (error 1000 naming the member when it does not).
+CXFindData* MakeChosenFindData(const CString& findWhat, const CString& replaceWith, bool matchCase, bool wholeWord,
+                               bool regularExpression, const char16_t* member)
+{
+    std::shared_ptr<CRegexInfo> regex;
+    if (regularExpression) {
+        regex.reset(CreateBoostRegexInfo(findWhat, matchCase, wholeWord));
+        if (!regex) throw DispatchException(1000, std::u16string(u"Invalid regular expression in ") + member);
+    }
+    auto* data = new CXFindData;
+    data->key = findWhat;
+    data->replaceWith = replaceWith;
+    data->caseSensitive = matchCase;
+    data->wholeWord = wholeWord;
+    data->SetRegex(std::move(regex));
+    return data;
+}
+
+void ChooseFindParameters(HostCall& call)
+{
+    CXFindDialog dialog(ScriptDialogOwner());
+    dialog.m_strCaption = CString(call.Str(0));
+    dialog.m_strFindWhat = CString(call.Str(1));
+    dialog.m_bMatchCase = call.Bool(2);
+    dialog.m_bWholeWord = call.Bool(3);
+    dialog.m_bRegularExpression = call.Bool(4);
+    const long direction = call.Int(5);
+    dialog.m_nDirection = direction == -1 || direction == 1 ? static_cast<int>(direction) : 0;
+    const bool ok = dialog.DoModal() == IDOK;
+    PumpMessagesOnUiThread();
+    if (!ok) return;
+    CXFindData* data = MakeChosenFindData(dialog.m_strFindWhat, CString(), dialog.m_bMatchCase != 0,
+                                          dialog.m_bWholeWord != 0, dialog.m_bRegularExpression != 0,
+                                          u"chooseFindParameters()");
+    // No direction chosen keeps the FindData's own.
+    if (dialog.m_nDirection >= 0) data->searchDown = dialog.m_nDirection == 1;
+    call.ReturnObject(data->GetIDispatch(FALSE));
+}
+
+void ChooseReplaceParameters(HostCall& call)
+{
+    CXReplaceDialog dialog(ScriptDialogOwner());
+    dialog.m_strCaption = CString(call.Str(0));
+    dialog.m_strFindWhat = CString(call.Str(1));
+    dialog.m_strReplaceWith = CString(call.Str(2));
+    dialog.m_bMatchCase = call.Bool(3);
+    dialog.m_bWholeWord = call.Bool(4);
+    dialog.m_bRegularExpression = call.Bool(5);
+    const bool ok = dialog.DoModal() == IDOK;
+    PumpMessagesOnUiThread();
+    if (!ok) return;
+    CXFindData* data = MakeChosenFindData(dialog.m_strFindWhat, dialog.m_strReplaceWith, dialog.m_bMatchCase != 0,
+                                          dialog.m_bWholeWord != 0, dialog.m_bRegularExpression != 0,
+                                          u"chooseReplaceParameters()");
+    data->searchDown = TRUE;
+    call.ReturnObject(data->GetIDispatch(FALSE));
+}
+
 
 const HostParam kBoolTrue = Opt(DefBool(true));
 const HostParam kBoolFalse = Opt(DefBool(false));
@@ -472,9 +532,9 @@ const HostMemberRow kRows[] = {
     {u"chooseNewFileName", Method, {PStr, PAny, PAny}, VT_VARIANT, true, Caller, ClassTarget(u"CEditorFileDialog"),
      false, ChooseNewFileName},
     {u"chooseFindParameters", Method, {PStr, kEmptyText, kBoolTrue, kBoolFalse, kBoolFalse, Opt(DefInt(1))},
-     VT_VARIANT, true, Caller, ClassTarget(u"CXFindDialog"), false, DialogNotBuilt},
+     VT_VARIANT, true, Caller, ClassTarget(u"CXFindDialog"), false, ChooseFindParameters},
     {u"chooseReplaceParameters", Method, {PStr, kEmptyText, kEmptyText, kBoolTrue, kBoolFalse, kBoolFalse},
-     VT_VARIANT, true, Caller, ClassTarget(u"CXReplaceDialog"), false, DialogNotBuilt},
+     VT_VARIANT, true, Caller, ClassTarget(u"CXReplaceDialog"), false, ChooseReplaceParameters},
     {u"chooseReplaceInFilesParameters", Method, {PStr}, VT_VARIANT, false, Caller, ClassTarget(u"CReplaceInFiles"),
      false, [](HostCall& call) {
          if (CReplaceInFiles::ChooseForScript(CString(call.Str(0).c_str()))) call.Return(true);

@@ -6,7 +6,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "controls/CLogon.h"
 #include "controls/CPromptDialog.h"
-#include "platform/mfc/CFileDialog.h"
+#include "app/documents/CXFileDialog.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -33,13 +33,13 @@ constexpr size_t kLongestPath = 4096 + 2;
 // The Host's file chooser. Its name buffer holds the longest path, and grows
 // with the selection before the dialog writes it, so that no chosen path and
 // no part of a multiple selection is cut.
-class ScriptFileDialog : public CFileDialog {
+class ScriptFileDialog : public CXFileDialog {
 public:
     ScriptFileDialog(const FileChoiceRequest& request, CWnd* owner)
-        : CFileDialog(request.open || request.multiple, nullptr, nullptr,
-                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
-                          (request.multiple ? OFN_ALLOWMULTISELECT : 0),
-                      nullptr, owner)
+        : CXFileDialog(request.open || request.multiple,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
+                           (request.multiple ? OFN_ALLOWMULTISELECT : 0),
+                       nullptr, owner)
     {
         m_buffer.assign(kLongestPath, u'\0');
         m_filter = request.filterName + CString(u"|") + request.filterPattern + CString(u"|");
@@ -64,7 +64,11 @@ public:
     }
 
 protected:
-    void OnFileNameChange() override { Fit(); }
+    void OnFileNameChange() override
+    {
+        CXFileDialog::OnFileNameChange();
+        Fit();
+    }
     BOOL OnFileNameOK() override
     {
         Fit();

@@ -1,6 +1,8 @@
 #include "scriptobjects/ui/CXDialog.h"
 
 #include "app/shared/CXList.h"
+#include "app/shared/CXRect.h"
+#include "platform/gdi/dc.h"
 #include "scriptobjects/data/CXPropertyTree.h"
 #include "scriptobjects/ui/CXDualListDialog.h"
 #include "scriptobjects/ui/CXPropertyTreeDialog.h"
@@ -113,7 +115,34 @@ VARIANT CXDialog::DefineDashTemplateProperties(LPCTSTR title, LPCTSTR typeText)
     PumpMessagesOnUiThread();
     return result;
 }
-VARIANT CXDialog::AdjustDisplayRect(const VARIANT&, const VARIANT&) { NotAvailable(u"adjustDisplayRect"); }
+RECT CXDialog::CharactersToPixels(const RECT& rect, long averageWidth, long height)
+{
+    RECT out = rect;
+    out.right = rect.left + static_cast<LONG>(static_cast<double>(rect.right - rect.left) * averageWidth / 5);
+    out.bottom = rect.top + static_cast<LONG>(static_cast<double>(rect.bottom - rect.top) * height / 13);
+    return out;
+}
+
+VARIANT CXDialog::AdjustDisplayRect(const VARIANT& rect, const VARIANT&)
+{
+    VARIANT result;
+    VariantInit(&result);
+    auto* given = static_cast<CXRect*>(VariantToObject(rect, RUNTIME_CLASS(CXRect)));
+    if (!given) return result;
+    // The dialog font's character cell, measured as the dialogs measure it.
+    TEXTMETRIC metrics{};
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc) return result;
+    const HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(ANSI_VAR_FONT));
+    const BOOL measured = ::GetTextMetrics(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    if (!measured || metrics.tmAveCharWidth <= 0 || metrics.tmHeight <= 0) return result;
+    auto* adjusted = new CXRect(CharactersToPixels(given->ToRect(), metrics.tmAveCharWidth, metrics.tmHeight));
+    result.vt = VT_DISPATCH;
+    result.pdispVal = adjusted->GetIDispatch(FALSE);
+    return result;
+}
 VARIANT CXDialog::EditToolProperties(const VARIANT& mode)
 {
     {

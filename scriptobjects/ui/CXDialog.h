@@ -23,6 +23,10 @@ public:
     BSTR GetNewFilePath(LPCTSTR title, LPCTSTR folder, LPCTSTR extension);
     VARIANT DefineDashTemplateProperties(LPCTSTR title, LPCTSTR name);
     VARIANT AdjustDisplayRect(const VARIANT& rect, const VARIANT& ignored);
+    // A rectangle in character units made pixels for a font whose average
+    // character is `averageWidth` by `height`: the top-left stays, the width
+    // scales by averageWidth / 5 and the height by height / 13 (truncated).
+    static RECT CharactersToPixels(const RECT& rect, long averageWidth, long height);
     VARIANT EditToolProperties(const VARIANT& mode);
     BOOL EditSolution(const VARIANT& build);
     VARIANT NewSolution();

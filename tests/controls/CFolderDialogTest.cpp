@@ -185,9 +185,9 @@ TEST_F(FolderDialogTest, OkPassesToTheFileDialogWhileAScriptSetsItsPath)
     ASSERT_EQ(Run(picker,
                   [&](HWND dialog) {
                       ClickRow(dialog, u"Beta/");
-                      g_bSettingFileDialogPath = 1;
+                      g_fileDialogNavigating = 1;
                       ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
-                      g_bSettingFileDialogPath = 0;
+                      g_fileDialogNavigating = 0;
                       dt::PumpUntilIdle();
                       upAfterScriptOk = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
                       ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);

@@ -12,6 +12,8 @@
 #include "platform/base/wstring.h"
 #include "platform/win/commdlg/CommDlgInternal.h"
 #include "platform/win/commdlg/commdlg.h"
+#include "platform/win/commctrl/commctrl.h"
+#include "platform/win/commctrl/toolbar.h"
 
 #include <algorithm>
 #include <string>
@@ -469,6 +471,8 @@ INT_PTR OnCdm(State& st, UINT msg, WPARAM wParam, LPARAM lParam)
 // The explorer-style dialog takes the name in an editable combo box (cmb13),
 // the old-style one in an edit (edt1); hooks and child templates written for
 // either look the field up by that id.
+constexpr int kToolbarId = 1088;
+
 const DLGTEMPLATE& Template(bool explorer)
 {
     auto make = [](bool withCombo) {
@@ -479,7 +483,12 @@ const DLGTEMPLATE& Template(bool explorer)
         d.items = {
             {u"Static", u"Look &in:", stc4, 7, 9, 44, 8, WS_VISIBLE | SS_LEFT},
             {u"ComboBox", u"", cmb2, 54, 7, 168, 120, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
-            {u"Button", u"&Up", psh1, 228, 6, 55, 14, WS_VISIBLE | WS_TABSTOP},
+            // Explorer style: the Up button sits on a toolbar that programs
+            // may add their own buttons to; the old style keeps a push button.
+            withCombo ? DLGITEMTEMPLATE{TOOLBARCLASSNAME, u"", kToolbarId, 226, 5, 30, 16,
+                                        WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
+                                            CCS_NODIVIDER | CCS_NOPARENTALIGN}
+                      : DLGITEMTEMPLATE{u"Button", u"&Up", psh1, 228, 6, 55, 14, WS_VISIBLE | WS_TABSTOP},
             {u"ListBox", u"", lst1, 7, 26, 276, 88,
              WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT},
             {u"Static", u"File &name:", stc3, 7, 124, 50, 8, WS_VISIBLE | SS_LEFT},
@@ -537,10 +546,28 @@ void MakeChild(State& st)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The toolbar's Up button: text only, command psh1 like the old push button.
+void FillToolbar(HWND dlg)
+{
+    HWND bar = GetDlgItem(dlg, kToolbarId);
+    if (!bar) return;
+    SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessage(bar, WM_SETFONT, SendMessage(dlg, WM_GETFONT, 0, 0), FALSE);
+    const LRESULT text = SendMessage(bar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(u"Up\0"));
+    TBBUTTON up{};
+    up.iBitmap = I_IMAGENONE;
+    up.idCommand = psh1;
+    up.fsState = TBSTATE_ENABLED;
+    up.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    up.iString = text;
+    SendMessage(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&up));
+}
+
 void Init(State& st)
 {
     LPOPENFILENAME ofn = st.ofn;
     HWND dlg = st.dlg;
+    FillToolbar(dlg);
     SetWindowText(dlg, ofn->lpstrTitle ? ofn->lpstrTitle : (st.save ? u"Save As" : u"Open"));
     if (st.save) SetDlgItemText(dlg, IDOK, u"&Save");
     st.defExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : u"";
@@ -706,6 +733,7 @@ BOOL Run(LPOPENFILENAME ofn, bool save)
         t_lastError = CDERR_NOHINSTANCE;
         return FALSE;
     }
+    InitCommonControls(); // the Explorer style's toolbar
     State st;
     st.ofn = ofn;
     st.save = save;

@@ -7,6 +7,7 @@
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
+#include "tests/app/documents/FileDialogStep.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,7 @@ namespace {
 
 namespace dt = vesk::display::test;
 
-std::function<void(HWND)> g_step;
-
-// Acts as the user once the file dialog is up in its modal loop.
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(nullptr, id);
-    const HWND dialog = ::GetForegroundWindow();
-    if (!dialog || !::GetDlgItem(dialog, cmb13)) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
-    else if (g_step) g_step(dialog);
-}
-
-void WhenTheDialogIsUp(std::function<void(HWND)> step)
-{
-    g_step = std::move(step);
-    ::SetTimer(nullptr, 0, 30, ActOnDialog);
-}
+using file_dialog_step::WhenTheDialogIsUp;
 
 std::string Text(HWND dialog, int id)
 {
@@ -65,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        g_step = nullptr;
+        file_dialog_step::Step() = nullptr;
         g_nFileDialogNameControl = savedNameControl_;
         dt::PumpUntilIdle();
         TempTree::TearDown();
@@ -176,7 +162,9 @@ TEST_F(EditorFileDialogTest, AnOpenDialogNeverRewritesTheTypedName)
     EXPECT_EQ(name, u"x.java");
 }
 
-TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsNotReportedAsChosen)
+// The user chose the files; only the buffer was short. They are listed from
+// the dialog's own record, quoted names kept whole (';' belongs to a name).
+TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsStillChosenAndListed)
 {
     CEditorFileDialog dlg(TRUE, nullptr, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, kFilter);
     dlg.SetInitialFolder(P("in").c_str());
@@ -187,8 +175,11 @@ TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsNotReportedAsChosen)
         ::SetDlgItemText(dialog, cmb13, u"\"a.txt\" \"b.java\"");
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_NE(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(::CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    std::vector<std::string> paths;
+    for (POSITION pos = dlg.GetStartPosition(); pos;) paths.push_back(vesk::Utf16ToUtf8(dlg.GetNextPathName(pos).GetString()));
+    EXPECT_EQ(paths, (std::vector<std::string>{N("in/a.txt"), N("in/b.java")}));
 }
 
 TEST(EditorPrintDialogTest, IsASetupOnlyDialogWithoutPrintToFileOrPageNumbers)

@@ -834,12 +834,14 @@ TEST_F(DocManagerTest, FileOpenTakesATypedNameAndAWholeSelectionLongerThanAPath)
     g_defaultDirectory.Empty();
 }
 
-TEST_F(DocManagerTest, ASelectionTooLongForThePromptOpensNothingAndSaysSo)
+TEST_F(DocManagerTest, ASelectionTooLongForThePromptsBufferStillOpensEveryFile)
 {
-    // More names than the prompt's buffer holds: a failure, not a choice of
-    // the files that happened to fit.
-    for (int i = 0; i < 700; ++i)
-        MakeFile("in/a_file_with_a_name_long_enough_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt", "x");
+    // More names than the prompt's buffer holds: the user chose them all.
+    std::vector<std::string> names;
+    for (int i = 0; i < 700; ++i) {
+        names.push_back("a_file_with_a_name_long_enough_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt");
+        MakeFile("in/" + names.back(), "x");
+    }
     g_defaultDirectory = P("in").c_str();
     prompts::g_step = [](HWND dialog) {
         const HWND list = ::GetDlgItem(dialog, lst1);
@@ -849,14 +851,53 @@ TEST_F(DocManagerTest, ASelectionTooLongForThePromptOpensNothingAndSaysSo)
     };
     ::SetTimer(nullptr, 0, 30, prompts::Act);
     CString name;
-    EXPECT_FALSE(manager_->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr,
-                                            u"", u""));
-    EXPECT_EQ(text_->opened, 0);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].find("Too many files"), std::string::npos);
-    EXPECT_EQ(g_openCodePage, -1);
+    EXPECT_TRUE(manager_->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr,
+                                           u"", u""));
+    EXPECT_EQ(text_->opened, 700);
+    EXPECT_TRUE(messages_.empty());
+    for (const std::string& file : {names.front(), names.back()})
+        EXPECT_NE(manager_->FindOpenDocument(P("in/" + file).c_str()), nullptr) << file;
     prompts::g_step = nullptr;
     g_defaultDirectory.Empty();
+}
+
+// Moving onto a file whose encoding is remembered shows that encoding in
+// the prompt's box; a file without a record, or several files, leave it.
+TEST_F(DocManagerTest, TheOpenPromptShowsTheEncodingRememberedForTheFileUnderTheCursor)
+{
+    prompts::OfferTwoCodePages();
+    const int savedDefault = g_defaultCodePage;
+    g_defaultCodePage = 65001;
+    MakeFile("in/cyrillic.txt", "x");
+    MakeFile("in/plain.txt", "y");
+    SetFileCodePage(1252, P("in/cyrillic.txt").c_str(), false);
+    g_defaultDirectory = P("in").c_str();
+    std::vector<int> shown;
+    prompts::g_step = [&](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, lst1);
+        const HWND box = prompts::FindControl(dialog, IDC_OPEN_ENCODING);
+        auto pick = [&](const char16_t* text) {
+            ::SendMessage(list, LB_SETSEL, FALSE, -1);
+            const LRESULT row = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+            ::SendMessage(list, LB_SETSEL, TRUE, row);
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            shown.push_back(static_cast<int>(::SendMessage(box, CB_GETCURSEL, 0, 0)));
+        };
+        pick(u"plain.txt");
+        pick(u"cyrillic.txt");
+        pick(u"plain.txt");
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name;
+    manager_->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr, u"", u"");
+    // 65001 first (the default), then the remembered 1252, kept on a file
+    // without a record.
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 0}));
+    SetFileCodePage(-1, P("in/cyrillic.txt").c_str(), false);
+    prompts::g_step = nullptr;
+    g_defaultDirectory.Empty();
+    g_defaultCodePage = savedDefault;
 }
 
 TEST_F(DocManagerTest, SaveAsRunsOnTheEditorFileDialogWithTheDocumentsLineEndsAndTheEncodingChosen)

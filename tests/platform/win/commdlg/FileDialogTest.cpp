@@ -8,6 +8,7 @@
 
 #include "platform/base/fileops.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/win/commctrl/toolbar.h"
 #include "platform/win/commdlg/commdlg.h"
 
 #include <filesystem>
@@ -379,11 +380,11 @@ TEST_F(FileDialogTest, MouseAndBackspaceOpenAndLeaveFoldersAndADoubleClickChoose
             dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 0));
         },
         [&](HWND dlg) {
-            RECT r;
-            GetWindowRect(GetDlgItem(dlg, psh1), &r);
-            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            ScreenToClient(dlg, &p);
-            dt::Click(dlg, p);
+            // The Up button is a button of the toolbar 1088.
+            HWND bar = GetDlgItem(dlg, 1088);
+            RECT r{};
+            SendMessage(bar, TB_GETRECT, psh1, reinterpret_cast<LPARAM>(&r));
+            dt::Click(bar, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         },
         [&](HWND dlg) {
             afterUp = ListItems(dlg);
@@ -487,3 +488,39 @@ TEST_F(FileDialogTest, TheNameFieldIsTheComboCmb13ExplorerStyleAndTheEditEdt1Old
 }
 
 } // namespace
+
+// Programs find the Explorer-style dialog's toolbar by its id and class and
+// add their own buttons beside Up; the old style has no toolbar.
+TEST_F(FileDialogTest, TheExplorerStyleDialogHasAToolbarWithTheUpButton)
+{
+    U16 cls, start, inSub, afterUp;
+    DWORD style = 0;
+    LRESULT count = 0, upIndex = -1;
+    script.steps = {
+        [&](HWND dlg) {
+            HWND bar = GetDlgItem(dlg, 1088);
+            ASSERT_NE(bar, nullptr);
+            char16_t name[32] = {};
+            GetClassName(bar, name, 32);
+            cls = name;
+            style = static_cast<DWORD>(GetWindowLongPtr(bar, GWL_STYLE));
+            count = SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
+            upIndex = SendMessage(bar, TB_COMMANDTOINDEX, psh1, 0);
+            start = Get(dlg, CDM_GETFOLDERPATH);
+            SendMessage(dlg, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(u"sub"));
+            SendMessage(dlg, WM_COMMAND, IDOK, 0);
+            inSub = Get(dlg, CDM_GETFOLDERPATH);
+            // Up as the toolbar sends it when its button is clicked.
+            SendMessage(dlg, WM_COMMAND, MAKEWPARAM(psh1, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
+            afterUp = Get(dlg, CDM_GETFOLDERPATH);
+            dt::Press(VK_ESCAPE);
+        },
+    };
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(cls, u"ToolbarWindow32");
+    EXPECT_TRUE(style & TBSTYLE_TOOLTIPS);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(upIndex, 0);
+    EXPECT_EQ(inSub, start + u"/sub");
+    EXPECT_EQ(afterUp, start);
+}
