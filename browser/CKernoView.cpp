@@ -4,13 +4,16 @@
 #include "app/shared/NamedFolders.h"
 #include "app/shell/AppFolders.h"
 #include "browser/CWebEdit.h"
+#include "browser/InternetShortcut.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/dialogs/CEditorsFindReplaceDialog.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 #include "framework/FrameworkMessageIds.h"
 #include "app/shared/CPropertyValue.h"
 #include "app/shared/MainWndMessaging.h"
 #include "mainframe/MainFrameMessages.h"
+#include "scriptobjects/data/CXFindParameters.h"
 
 #include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
@@ -40,12 +43,38 @@ constexpr UINT kCmdToolsNext = 40312;
 constexpr UINT kCmdRefresh = 40364;
 constexpr UINT kCmdSetUrl = 40401;
 constexpr UINT kCmdHelp = 57670;
+constexpr UINT kCmdFind = 57636;
+constexpr UINT kCmdFindNext = 40066;
+constexpr UINT kCmdFindPrevious = 40067;
+const UINT kFindDialogMessage = ::RegisterWindowMessage(FINDMSGSTRING);
 // The page commands' numbers for the control.
 constexpr int kExecCopy = 12;
 constexpr int kExecSelectAll = 17;
 // The deferred update the view posts itself.
 constexpr UINT kDeferredUpdate = 35388;
 constexpr const char16_t* kCodePrefix = u"code://";
+// Posted to itself when a page has completed: wParam says what followed.
+constexpr UINT kPageArrived = WM_USER + 0x3A2;
+constexpr WPARAM kArrivedWithAnchor = 1;
+constexpr WPARAM kArrivedAsErrorPage = 2;
+
+// A text as a script string literal: every character that is not a letter
+// or digit is written as an escape, so no text can end the literal.
+std::u16string ScriptLiteral(const CString& text)
+{
+    static constexpr char16_t kHex[] = u"0123456789abcdef";
+    std::u16string out = u"'";
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char16_t c = text[i];
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) {
+            out += c;
+            continue;
+        }
+        out += u"\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+    }
+    return out + u"'";
+}
 
 bool BeginsWithNoCase(const CString& text, const char16_t* prefix)
 {
@@ -68,6 +97,13 @@ ON_COMMAND(kCmdToolsNext, OnForward)
 ON_COMMAND(kCmdRefresh, OnRefresh)
 ON_COMMAND(kCmdCopy, OnCopy)
 ON_COMMAND(kCmdSelectAll, OnSelectAll)
+ON_COMMAND(kCmdFind, OnFind)
+ON_COMMAND(kCmdFindNext, OnFindNext)
+ON_COMMAND(kCmdFindPrevious, OnFindPrevious)
+ON_UPDATE_COMMAND_UI(kCmdFind, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdFindNext, OnUpdateFindAgain)
+ON_UPDATE_COMMAND_UI(kCmdFindPrevious, OnUpdateFindAgain)
+ON_REGISTERED_MESSAGE(kFindDialogMessage, OnFindDialogMessage)
 ON_COMMAND(kCmdSetUrl, OnSetUrl)
 ON_UPDATE_COMMAND_UI(kCmdSetUrl, OnUpdateSetUrl)
 ON_UPDATE_COMMAND_UI(kCmdBack, OnUpdateBack)
@@ -81,6 +117,7 @@ ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnAttachClient)
 ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnDetachClient)
 ON_MESSAGE(UM_EDITOR_UPDATE_PREVIEW, OnUpdatePreview)
 ON_MESSAGE(kDeferredUpdate, OnDeferredUpdate)
+ON_MESSAGE(kPageArrived, OnPageArrived)
 END_MESSAGE_MAP()
 
 CKernoView::~CKernoView() = default;
@@ -192,6 +229,85 @@ void CKernoView::OnSelectAll()
     if (m_pControl) m_pControl->ExecWB(kExecSelectAll);
 }
 
+void CKernoView::OnFind()
+{
+    CXFindParameters* s = GetFindParameters();
+    if (!s) return;
+    if (CEditorsFindReplaceDialog* open = s->dialog; open && ::IsWindow(open->m_hWnd)) {
+        // The dialog open for another window now searches this page.
+        open->m_fr.hwndOwner = m_hWnd;
+        if (open->IsFindOnly()) {
+            open->ShowWindow(SW_SHOW);
+            open->SetActiveWindow();
+            open->FocusFindText();
+            return;
+        }
+        open->DestroyWindow();
+        s->dialog = nullptr;
+    }
+    const DWORD flags =
+        (s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) | (s->caseSensitive ? FR_MATCHCASE : 0);
+    auto* dialog = new CEditorsFindReplaceDialog;
+    if (!dialog->Create(TRUE, s->findWhat, s->replaceWith, flags, this)) {
+        delete dialog;
+        s->dialog = nullptr;
+        return;
+    }
+    s->dialog = dialog;
+    s->dialogIsFindOnly = true;
+    dialog->ShowWindow(SW_SHOW);
+    dialog->SetActiveWindow();
+    dialog->FocusFindText();
+    s->AddToHistories(flags);
+}
+
+LRESULT CKernoView::OnFindDialogMessage(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<FINDREPLACE*>(lParam);
+    auto* dialog = dynamic_cast<CEditorsFindReplaceDialog*>(CFindReplaceDialog::GetNotifier(lParam));
+    CXFindParameters* s = GetFindParameters();
+    if (!request || !dialog || !s) return 0;
+    if (request->Flags & FR_DIALOGTERM) {
+        if (s->dialog == dialog) s->dialog = nullptr;
+        return 0;
+    }
+    if (!dialog->FindNext()) return 0;
+    s->SetFindWhat(dialog->GetFindString());
+    s->wholeWord = dialog->MatchWholeWord() != 0;
+    s->searchDown = dialog->SearchDown() != 0;
+    s->SetMatchCase(dialog->MatchCase() != 0);
+    s->AddToHistories((s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) |
+                      (s->caseSensitive ? FR_MATCHCASE : 0));
+    FindInPage(s->searchDown);
+    return 0;
+}
+
+void CKernoView::OnFindNext() { FindInPage(true); }
+
+void CKernoView::OnFindPrevious() { FindInPage(false); }
+
+void CKernoView::OnUpdateFindAgain(CCmdUI* pCmdUI)
+{
+    const CXFindParameters* s = GetFindParameters();
+    pCmdUI->Enable(m_pControl && s && !s->findWhat.IsEmpty());
+}
+
+bool CKernoView::FindInPage(bool forward)
+{
+    const CXFindParameters* s = GetFindParameters();
+    if (!m_pControl || !s || s->findWhat.IsEmpty()) return false;
+    // The page's own search goes on from its selection and selects the
+    // match, scrolled into view.
+    const auto flag = [](bool on) { return on ? u"true" : u"false"; };
+    const std::u16string script = u"String(window.find(" + ScriptLiteral(s->findWhat) + u"," +
+                                  flag(s->caseSensitive) + u"," + flag(!forward) + u",false," + flag(s->wholeWord) +
+                                  u",false,false))";
+    std::u16string answer;
+    const bool found = m_pControl->RunScript(script, &answer) && answer == u"true";
+    if (!found) ::MessageBeep(MB_ICONEXCLAMATION);
+    return found;
+}
+
 void CKernoView::OnUpdateBack(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pControl && m_pControl->CanGoBack()); }
 
 void CKernoView::OnUpdateForward(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pControl && m_pControl->CanGoForward()); }
@@ -215,8 +331,65 @@ void CKernoView::NavigateFile(LPCTSTR path, LPCTSTR displayPath)
 
 void CKernoView::OpenUrl(LPCTSTR url)
 {
-    Navigate(url);
+    m_strRequestedUrl = url ? url : u"";
+    // A shortcut file stands for the address it holds; one without an
+    // address shows nothing.
+    if (IsInternetShortcut(m_strRequestedUrl)) m_strRequestedUrl = InternetShortcutUrl(m_strRequestedUrl);
+    if (m_strRequestedUrl.IsEmpty()) return;
+    const CString anchor = AnchorOf(m_strRequestedUrl);
+    CString page = anchor.IsEmpty() ? m_strRequestedUrl : m_strRequestedUrl.Left(m_strRequestedUrl.ReverseFind(u'#'));
+    if (page.Left(1) == u"/") page = u"file://" + page;
+    // An anchor in the page shown now is a jump, not a new load.
+    if (!anchor.IsEmpty() && m_pControl && m_hWnd && !m_strLoadedPage.IsEmpty() &&
+        page.CompareNoCase(m_strLoadedPage) == 0)
+        PostMessage(kPageArrived, kArrivedWithAnchor, 0);
+    else
+        Navigate(m_strRequestedUrl);
     BringViewForward();
+}
+
+CString CKernoView::AnchorOf(const CString& url)
+{
+    const int hash = url.ReverseFind(u'#');
+    return hash >= 0 ? url.Mid(hash + 1) : CString();
+}
+
+CString CKernoView::InvalidPathMessage(const CString& url)
+{
+    return u"The path \"" + url + u"\"\r\n is not valid. Use View/Edit Help Paths... dialog to set a valid path.";
+}
+
+CString CKernoView::MissingAnchorMessage(const CString& name)
+{
+    return u"The element \"" + name + u"\" was not found in this page.";
+}
+
+bool CKernoView::ScrollToAnchor(const CString& name)
+{
+    if (!m_pControl) return false;
+    // The element's place in the page, whichever element scrolls.
+    const std::u16string script =
+        u"(function(n){var e=null,a=document.getElementsByTagName('a');"
+        u"for(var i=0;i<a.length&&!e;i++)if(a[i].name===n||a[i].id===n)e=a[i];"
+        u"if(!e)e=document.getElementById(n);if(!e)return 'none';"
+        u"window.scrollTo(0,e.getBoundingClientRect().top+window.scrollY);return 'found';})(" +
+        ScriptLiteral(name) + u")";
+    std::u16string answer;
+    return m_pControl->RunScript(script, &answer) && answer == u"found";
+}
+
+LRESULT CKernoView::OnPageArrived(WPARAM wParam, LPARAM)
+{
+    const CString requested = m_strRequestedUrl;
+    m_strRequestedUrl.Empty();
+    if (wParam == kArrivedAsErrorPage) {
+        AfxMessageBox(InvalidPathMessage(requested), MB_OK);
+        return 0;
+    }
+    const CString anchor = AnchorOf(requested);
+    if (!anchor.IsEmpty() && m_pControl && !ScrollToAnchor(anchor) && m_hWnd && ::IsWindow(m_hWnd))
+        AfxMessageBox(MissingAnchorMessage(anchor), MB_OK);
+    return 0;
 }
 
 void CKernoView::BringViewForward()
@@ -444,7 +617,23 @@ void CKernoView::NavigateComplete2(const std::u16string& url)
     }
 }
 
-void CKernoView::DocumentComplete(const std::u16string&) {}
+void CKernoView::DocumentComplete(const std::u16string& url)
+{
+    const CString done = url.c_str();
+    const int hash = done.ReverseFind(u'#');
+    m_strLoadedPage = hash > 0 ? done.Left(hash) : done;
+    if (!m_hWnd) return;
+    if (done.Find(vesk::html::WebBrowserControl::kErrorPageName) >= 0) {
+        // The page that failed, as it was asked for (its address after the
+        // error page's '#' when the program did not ask for it).
+        if (m_strRequestedUrl.IsEmpty()) m_strRequestedUrl = AnchorOf(done);
+        PostMessage(kPageArrived, kArrivedAsErrorPage, 0);
+    } else if (!AnchorOf(m_strRequestedUrl).IsEmpty()) {
+        PostMessage(kPageArrived, kArrivedWithAnchor, 0);
+    } else {
+        m_strRequestedUrl.Empty();
+    }
+}
 
 void CKernoView::TitleChange(const std::u16string& title)
 {

@@ -54,6 +54,16 @@ public:
     // Shows an address (a path, a file address or any other, anchors
     // included) as a user asked for it.
     void OpenUrl(LPCTSTR url);
+    // The address OpenUrl was last asked for, until its page has completed.
+    const CString& GetRequestedUrl() const { return m_strRequestedUrl; }
+    // The page shown now, without its anchor.
+    const CString& GetLoadedPage() const { return m_strLoadedPage; }
+    // The part of an address after its last '#', or empty.
+    static CString AnchorOf(const CString& url);
+    // The text of the message that an address could not be shown.
+    static CString InvalidPathMessage(const CString& url);
+    // The text of the message that a page has no element of the name.
+    static CString MissingAnchorMessage(const CString& name);
     // Shows the view's frame over the active document window and gives the
     // view the keyboard, when the view is shown and another view is active.
     void BringViewForward();
@@ -92,6 +102,7 @@ protected:
     CString m_strInitialUrl;
     DWORD m_dwContentCrc = 0; // of the text shown last; 0 shows it again
     CString m_strShownText, m_strShownBase;
+    CString m_strRequestedUrl, m_strLoadedPage;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
     AttachedClients m_clients;
 
@@ -106,6 +117,16 @@ protected:
     afx_msg void OnRefresh();
     afx_msg void OnCopy();
     afx_msg void OnSelectAll();
+    // Edit/Find... opens the program's find dialog over the page; its
+    // searches, Find next and Find previous look in the page.
+    afx_msg void OnFind();
+    afx_msg void OnFindNext();
+    afx_msg void OnFindPrevious();
+    afx_msg void OnUpdateFindAgain(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnFindDialogMessage(WPARAM wParam, LPARAM lParam);
+    // Looks for the program's find text in the page from its selection on
+    // and selects what it finds; false when the page has no more of it.
+    bool FindInPage(bool forward);
     afx_msg void OnUpdateBack(CCmdUI* pCmdUI);
     afx_msg void OnUpdateForward(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
@@ -122,5 +143,13 @@ protected:
     // false when the text has no '?'.
     bool ShowCodeUrl(const CString& url);
     afx_msg LRESULT OnDetachClient(WPARAM wParam, LPARAM lParam);
+    // After a page completed (posted, so that a message box never runs
+    // inside the engine's own callback): the message for a page that could
+    // not be loaded, else the jump to the requested anchor.
+    afx_msg LRESULT OnPageArrived(WPARAM wParam, LPARAM lParam);
+    // Scrolls the page so that the element of the name (an "a" element by
+    // its name or id, else any element by its id) stands at the top; false
+    // when the page has none.
+    bool ScrollToAnchor(const CString& name);
     DECLARE_MESSAGE_MAP()
 };

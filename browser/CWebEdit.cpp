@@ -6,6 +6,7 @@
 #include "app/shared/OutputLines.h"
 #include "browser/CWebDoc.h"
 #include "browser/CWebEditCommand.h"
+#include "browser/InternetShortcut.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h" // UM_EDITOR_ATTACH_CLIENT, UM_EDITOR_IS_MODIFIED, ...
 #include "editor/seams/MainWindowMessages.h" // UM_RELOAD_DOCUMENT
@@ -280,12 +281,8 @@ void CWebEdit::OpenUrl(LPCTSTR target, LPCTSTR url, BOOL activate)
 {
     m_strCurrentUrl = url ? url : u"";
     CString where = target ? target : u"";
-    const CString lower = CString(m_strCurrentUrl).MakeLower();
-    if (lower.GetLength() > 4 && lower.Right(4) == u".url") {
-        // An Internet shortcut: the address it holds.
-        TCHAR address[512] = {};
-        ::GetPrivateProfileString(u"InternetShortcut", u"URL", u"", address, 512, m_strCurrentUrl);
-        m_strCurrentUrl = address;
+    if (IsInternetShortcut(m_strCurrentUrl)) {
+        m_strCurrentUrl = InternetShortcutUrl(m_strCurrentUrl);
         where = WithoutAnchor(m_strCurrentUrl);
     } else if (where.IsEmpty()) {
         where = WithoutAnchor(m_strCurrentUrl);

@@ -354,7 +354,10 @@ LRESULT CMainFrame::OnOpenDocumentAtLine(WPARAM wParam, LPARAM lParam)
 LRESULT CMainFrame::OnOpenUrl(WPARAM wParam, LPARAM lParam)
 {
     if (g_bShuttingDown || !lParam) return 0;
-    return Result(DocumentOperations().ShowInInfoView(reinterpret_cast<LPCTSTR>(lParam), static_cast<int>(wParam)));
+    // The target is the whole address, the anchor to show included; the
+    // page alone is what the sender names without one.
+    const auto target = reinterpret_cast<LPCTSTR>(wParam);
+    return Result(DocumentOperations().ShowInInfoView(target && *target ? target : reinterpret_cast<LPCTSTR>(lParam), 0));
 }
 
 LRESULT CMainFrame::OnShowHtmlHelp(WPARAM wParam, LPARAM lParam)

@@ -5,7 +5,14 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
 
+#include "platform/base/utf.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +109,37 @@ TEST_F(KernoViewPreview, OnlyThePagesTheProgramOpenedReachIt)
     // A program that opened a local file trusts no web site.
     view->Navigate(u"/home/u/help/page.html");
     EXPECT_FALSE(view->PageMayReachProgram(u"https://docs.example.org/guide/"));
+}
+
+} // namespace
+
+namespace {
+
+// A shortcut file opens the address it holds, anchor included, whatever the
+// case of its extension; one without an address changes nothing.
+TEST_F(KernoViewPreview, AShortcutFileOpensTheAddressItHolds)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("kerno-url-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const char* text) {
+        std::ofstream(folder / name) << text;
+        return CString(vesk::Utf8ToUtf16((folder / name).string()).c_str());
+    };
+    const CString shortcut = write("guide.url", "[InternetShortcut]\r\nURL=file:///home/u/help/guide.html#part2\r\n");
+    const CString upper = write("other.URL", "[InternetShortcut]\nURL=https://example.org/a.html\n");
+    const CString empty = write("empty.url", "[InternetShortcut]\nIconIndex=0\n");
+
+    view->OpenUrl(shortcut);
+    EXPECT_EQ(view->GetAddress(), u"file:///home/u/help/guide.html#part2");
+    EXPECT_EQ(view->GetRequestedUrl(), u"file:///home/u/help/guide.html#part2");
+    view->OpenUrl(upper);
+    EXPECT_EQ(view->GetAddress(), u"https://example.org/a.html");
+    const int navigations = view->GetNavigationCount();
+    view->OpenUrl(empty);
+    view->OpenUrl(CString(vesk::Utf8ToUtf16((folder / "missing.url").string()).c_str()));
+    EXPECT_EQ(view->GetNavigationCount(), navigations);
+    EXPECT_EQ(view->GetAddress(), u"https://example.org/a.html");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -228,6 +228,21 @@ TEST_F(MainFrameDocumentsTest, TheOpenFamilyServesEachKindOfPathThroughItsPairOf
     EXPECT_FALSE(std::filesystem::exists(N("work/later")));
 }
 
+// A page asked for with an anchor reaches the information view whole: the
+// target keeps the anchor that the page's name has lost.
+TEST_F(MainFrameDocumentsTest, AnUrlOpensInTheInformationViewWithItsAnchor)
+{
+    RecordingOperations operations;
+    Frame()->SetDocumentOperations(&operations);
+    const CString page(u"/pages/long.html"), target(u"/pages/long.html#part3"), none(u"");
+    Send(UM_OPEN_URL, W(LPCTSTR(target)), L(page));
+    Send(UM_OPEN_URL, W(LPCTSTR(none)), L(page));
+    Send(UM_OPEN_URL, 0, L(page));
+    EXPECT_EQ(operations.calls, (std::vector<std::string>{"ShowInInfoView(/pages/long.html#part3,0,0,0)",
+                                                          "ShowInInfoView(/pages/long.html,0,0,0)",
+                                                          "ShowInInfoView(/pages/long.html,0,0,0)"}));
+}
+
 TEST_F(MainFrameDocumentsTest, TheApplicationsOperationsOpenAMissingFileAndANewDocumentOfAType)
 {
     // The real road: the file and its folders are made and opened empty.

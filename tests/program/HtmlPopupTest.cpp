@@ -111,13 +111,13 @@ TEST_F(HtmlPopupTest, AnHtmlWindowWithoutTitleRunsItsPageUnseen)
 }
 
 // A tool window comes forward when a document window is active; closing it
-// takes it away. Off: in the running program the tool window does not come
-// forward yet over the editor the same script opened.
-TEST_F(HtmlPopupTest, DISABLED_AToolWindowShowsItsPageOverADocumentWindow)
+// takes it away. (Host.openEditor without its second argument opens the
+// document unseen, which leaves no document window active.)
+TEST_F(HtmlPopupTest, AToolWindowShowsItsPageOverADocumentWindow)
 {
     const auto page = Program().AddDocument("pages/tool.html", RecordingPage("tool", "'ran'", "160,60,200"));
     const auto text = Program().AddDocument("notes.txt", "some text\n");
-    const XWindow main = StartWithCommand("  Host.openEditor('" + text.string() + "');\n"
+    const XWindow main = StartWithCommand("  Host.openEditor('" + text.string() + "', true);\n"
                                           "  Host.showHtmlToolWindow('" + page.string() +
                                           "', 'Tool page', Host.newRect(300, 200, 700, 500), 'unused');\n");
     ASSERT_NE(main, 0u);

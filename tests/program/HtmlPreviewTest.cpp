@@ -47,15 +47,48 @@ protected:
         return n;
     }
     // The rows that may run through the page tabs under the editor: the
-    // first scroll button's arrow and the "Source" and "Design" texts.
+    // first scroll button's arrow and the "Source" and "Design" texts. One
+    // row per band of such rows (its middle), lowest band first: the tabs
+    // are the editor frame's last row, and the editor's own scroll bar
+    // above them looks alike.
     static std::vector<int> PageTabRows(const Image& shot)
     {
         std::vector<int> rows;
-        for (int y = shot.Height() / 3; y < shot.Height() - 60; ++y)
-            if (shot.DarkPixels({14, y - 4, 12, 9}) > 4 && shot.DarkPixels({80, y - 4, 45, 9}) > 20 &&
-                shot.DarkPixels({138, y - 4, 36, 9}) > 8)
-                rows.push_back(y);
+        int bandStart = -1;
+        for (int y = shot.Height() / 3; y <= shot.Height() - 60; ++y) {
+            const bool tabs = y < shot.Height() - 60 && shot.DarkPixels({14, y - 4, 12, 9}) > 4 &&
+                              shot.DarkPixels({80, y - 4, 45, 9}) > 20 && shot.DarkPixels({138, y - 4, 36, 9}) > 8;
+            if (tabs && bandStart < 0) bandStart = y;
+            if (!tabs && bandStart >= 0) {
+                rows.insert(rows.begin(), (bandStart + y - 1) / 2);
+                bandStart = -1;
+            }
+        }
         return rows;
+    }
+    // The active tab's text is bold: the dark pixels of a tab's text at the row.
+    static int TabInk(const Image& shot, int middleX, int row)
+    {
+        return shot.DarkPixels({middleX - 24, row - 4, 48, 9});
+    }
+    // Clicks the Preview tab and waits for it to be the active one: its
+    // text turns bold and Source's turns plain. The row of the tabs, or -1.
+    int SelectPreviewTab(XWindow main)
+    {
+        const auto source = Program().SettledShot(main, "source");
+        if (!source) return -1;
+        for (int row : PageTabRows(*source)) {
+            if (!Click(main, kPreviewTabX, row)) return -1;
+            const bool selected = WaitUntil(
+                [&] {
+                    const auto now = Program().Shot(main, "tab-clicked");
+                    return now && TabInk(*now, kPreviewTabX, row) > TabInk(*source, kPreviewTabX, row) &&
+                           TabInk(*now, kSourceTabX, row) < TabInk(*source, kSourceTabX, row);
+                },
+                Ms(3000));
+            if (selected) return row;
+        }
+        return -1;
     }
     bool Shows(XWindow main, Rgb colour, int atLeast, const std::string& name, Ms limit = kStepLimit)
     {
@@ -68,10 +101,7 @@ protected:
     }
 };
 
-// Off for now: finding the page tab's row takes minutes on a loaded machine
-// (near the run's time limit), and the program is abandoned at the end
-// rather than closed.
-TEST_F(HtmlPreviewTest, DISABLED_UnsavedTextShowsOnThePreviewTabWithItsPictureAndAnUnchangedTextIsNotLoadedAgain)
+TEST_F(HtmlPreviewTest, UnsavedTextShowsOnThePreviewTabWithItsPictureAndAnUnchangedTextIsNotLoadedAgain)
 {
     Program().AddDocument("site/dot.svg", kPictureFile);
     const auto file = Program().AddDocument("site/page.html", kPage);
@@ -84,17 +114,9 @@ TEST_F(HtmlPreviewTest, DISABLED_UnsavedTextShowsOnThePreviewTabWithItsPictureAn
     ASSERT_TRUE(Key("ctrl+Home"));
     ASSERT_TRUE(Key("Down Down Down Down End"));
     ASSERT_TRUE(TypeText(" #box { background: #F05A78; }"));
-    const auto source = Program().SettledShot(main, "source");
-    ASSERT_TRUE(source);
-    int tabRow = -1;
-    for (int row : PageTabRows(*source)) {
-        ASSERT_TRUE(Click(main, kPreviewTabX, row));
-        if (Shows(main, kPicture, 500, "preview", tabRow < 0 ? kFirstPageLimit : Ms(4000))) {
-            tabRow = row;
-            break;
-        }
-    }
-    ASSERT_GT(tabRow, 0) << "the preview with the file's picture did not show";
+    const int tabRow = SelectPreviewTab(main);
+    ASSERT_GT(tabRow, 0) << "no Preview tab under the editor";
+    ASSERT_TRUE(Shows(main, kPicture, 500, "preview", kFirstPageLimit)) << "the preview with the file's picture did not show";
     EXPECT_TRUE(Shows(main, kTyped, 3000, "preview-typed")) << "the unsaved text is not what the preview shows";
     KeepShot("preview-typed", "html-preview");
     // The title keeps its star: nothing was saved for the preview.
@@ -124,8 +146,17 @@ TEST_F(HtmlPreviewTest, DISABLED_UnsavedTextShowsOnThePreviewTabWithItsPictureAn
     EXPECT_TRUE(Shows(main, kClicked, 3000, "preview-again")) << "the page was loaded again";
     EXPECT_EQ(Count(*Program().SettledShot(main, "preview-last"), kTyped), 0);
 
-    // The document stays unsaved: an orderly end would ask about it.
-    Program().Abandon();
+    // Back in Source the text is saved, and the program ends in order.
+    ASSERT_TRUE(Click(main, kSourceTabX, tabRow));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto s = Program().Shot(main, "source-last");
+        return s && Count(*s, kClicked) == 0;
+    }));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("*") == std::string::npos; })) << WindowTitle(main);
+    EXPECT_NE(ReadFileText(file).find("#F05A78"), std::string::npos);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
 } // namespace

@@ -27,6 +27,14 @@ protected:
             for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
         return n;
     }
+    // SIGTERM ends the session; the program exits cleanly.
+    void ExpectCleanExit()
+    {
+        const auto code = Program().Terminate();
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, 0) << Program().Stderr();
+        EXPECT_EQ(Program().SanitizerReport(), "");
+    }
     static std::string ColourPage(const std::string& title, const std::string& colour, const std::string& extra = "")
     {
         return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body style=\"margin:0;background:" +
@@ -73,9 +81,116 @@ TEST_F(InformationViewTest, OpenUrlShowsThePageInAnInformationView)
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Blue page"); })) << WindowTitle(main);
     EXPECT_EQ(PixelsOf(main, Rgb{30, 160, 80}, "no-green"), 0);
 
-    const auto code = Program().Terminate();
-    ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 0) << Program().Stderr();
+    // Alt+Left and Alt+Right go back and forward; the view's own menu
+    // (its Back by its key) goes back too.
+    const auto shows = [&](Rgb colour, const std::string& name) {
+        return WaitUntil([&] { return PixelsOf(main, colour, name) > 5000; });
+    };
+    ASSERT_TRUE(Key("alt+Left"));
+    EXPECT_TRUE(shows(Rgb{30, 160, 80}, "back"));
+    ASSERT_TRUE(Key("alt+Right"));
+    EXPECT_TRUE(shows(Rgb{40, 60, 190}, "forward"));
+    ASSERT_TRUE(Click(main, info->width / 2, info->height / 3, 3));
+    const auto menu = OpenedPopup(main);
+    ASSERT_TRUE(menu) << "no context menu";
+    Program().SettledShot(menu->id, "context-menu");
+    KeepShot("context-menu", "information-view-menu");
+    ASSERT_TRUE(Key("b"));
+    EXPECT_TRUE(shows(Rgb{30, 160, 80}, "menu-back"));
+
+    ExpectCleanExit();
+}
+
+// An address with an anchor shows the page with the anchor's element at the
+// top of the view; an anchor the page does not have, and a file that is not
+// there, each bring their message.
+TEST_F(InformationViewTest, OpenUrlJumpsToTheAnchorAndSaysWhatCouldNotBeShown)
+{
+    const Rgb part3{220, 160, 20};
+    const Rgb filler{60, 120, 200};
+    const auto page = Program().AddDocument(
+        "pages/long.html",
+        "<!DOCTYPE html><html><head><title>Long page</title></head><body style=\"margin:0\">"
+        "<div style=\"height:3000px;background:rgb(60,120,200)\"></div>"
+        "<a name=\"part3\"></a><h2 style=\"margin:0;height:300px;background:rgb(220,160,20)\">Part 3</h2>"
+        "<div style=\"height:3000px;background:rgb(60,120,200)\"></div></body></html>\n");
+    const auto missing = Program().WorkDir() / "pages" / "missing.html";
+    const auto script = Program().AddTool(
+        "Check/anchors.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var runs = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
+        "  Application.setConfiguration('Check', 'runs', String(runs));\n"
+        "  var urls = ['" + page.string() + "#part3', '" + page.string() + "#nope', '" + missing.string() + "'];\n"
+        "  if (runs <= urls.length) Application.openUrl(urls[runs - 1]);\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    // Down the middle column the part's heading comes before any of the
+    // filler that stands above it in the page.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto shot = Screenshot(main, Program().Root() / "shots" / "part3.png");
+            if (!shot) return false;
+            for (int y = 0; y < shot->Height(); ++y) {
+                const Rgb at = shot->At(shot->Width() / 2, y);
+                if (at == filler) return false;
+                if (at == part3) return true;
+            }
+            return false;
+        },
+        kFirstPageLimit));
+    KeepShot("part3", "information-view-anchor");
+
+    // Each message box is answered before the next address is asked for.
+    for (const char* shot : {"no-such-anchor", "no-such-file"}) {
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("ctrl+shift+F6"));
+        XWindow box = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(900)) != 0; })) << shot;
+        Program().SettledShot(box, shot);
+        ASSERT_TRUE(FocusWindow(box));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(900) == 0; }));
+    }
+    EXPECT_TRUE(SettingsHold("runs=3")) << ReadFileText(Program().SettingsFile());
+    ExpectCleanExit();
+}
+
+// Edit/Find... opens the program's find dialog over a page: a search
+// selects the word in the page, and Edit/Copy puts it on the clipboard.
+TEST_F(InformationViewTest, FindSelectsAWordInThePageAndCopyTakesIt)
+{
+    const auto page = Program().AddDocument(
+        "pages/words.html", ColourPage("Words page", "rgb(250,240,200)",
+                                       "<p style=\"font-size:30px\">alpha beta gamma delta</p>"));
+    const auto script = Program().AddTool(
+        "Check/words.script",
+        "!!script\nfunction DoCommand(id, p) { Application.openUrl('" + page.string() + "'); }\n!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{250, 240, 200}, "words") > 5000; }, kFirstPageLimit));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Words page"); })) << WindowTitle(main);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+f"));
+    const XWindow find = WaitForWindowByTitle("^Find$");
+    ASSERT_NE(find, 0u) << "Edit/Find did not open the find dialog";
+    ASSERT_TRUE(FocusWindow(find));
+    ASSERT_TRUE(TypeText("gamma"));
+    ASSERT_TRUE(Key("Return"));
+    Program().SettledShot(main, "found-in-page");
+    KeepShot("found-in-page", "information-view-find");
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Find$"));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+c"));
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ReadClipboard()) == "gamma"; })) << "copied: [" << copied << "]";
+    ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
@@ -101,10 +216,7 @@ TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPage)
     Program().SettledShot(main, "getting-started-page");
     KeepShot("getting-started-page", "getting-started");
 
-    const auto code = Program().Terminate();
-    ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 0) << Program().Stderr();
-    EXPECT_EQ(Program().SanitizerReport(), "");
+    ExpectCleanExit();
 }
 
 // With a page's field focused, typing goes into the field as fast as a
