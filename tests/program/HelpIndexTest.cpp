@@ -385,7 +385,7 @@ TEST_F(HelpIndexTest, SearchTabFindsKeywordsByWildCards)
     ASSERT_TRUE(TypeText("pri*"));
     ASSERT_TRUE(Key("Return"));
     const auto map = Program().DataDir() / "HelpEngine.map";
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(map).find(Wide("Java: println")) != std::string::npos; }))
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(map).find(Wide("Java: method println")) != std::string::npos; }))
         << ReadFileText(Program().SettingsFile());
     const std::string bytes = ReadFileText(map);
     for (const char* label : {"Java: print", "Java: priority", "print too"})
