@@ -7,7 +7,6 @@ IMPLEMENT_DYNAMIC(CStopFtpCommand, CStopCommand)
 CStopFtpCommand::CStopFtpCommand(LPCTSTR address, HINTERNET session)
     : CStopCommand(CString(u"ftp: ") + address, u"", DeferRegistration{}), m_hSession(session)
 {
-    m_bListed = Register();
 }
 
 void CStopFtpCommand::Stop()

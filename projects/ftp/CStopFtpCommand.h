@@ -4,8 +4,9 @@
 // reports its error), and writes "FTP transfer terminated".
 //
 // It holds the handle's value only, never the transfer's objects: the
-// transfer thread ends with CStopCommand::Withdraw, and when a Stop has
-// taken the entry over, the thread leaves the handle for Stop to close.
+// transfer thread registers it (Register) and never touches it again but
+// through CStopCommand::Withdraw; when a Stop has taken the entry over, the
+// thread leaves the handle for Stop to close.
 #pragma once
 
 #include "app/shell/CStopCommand.h"
@@ -16,9 +17,7 @@ class CStopFtpCommand : public CStopCommand {
 public:
     CStopFtpCommand(LPCTSTR address, HINTERNET session);
     void Stop() override;
-    bool IsListed() const { return m_bListed; }
 
 private:
     HINTERNET m_hSession;
-    bool m_bListed = false;
 };

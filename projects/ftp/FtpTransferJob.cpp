@@ -64,7 +64,10 @@ void FtpScriptTransferThread(FtpTransferJob& job)
     }
     session->m_strProgressScript = job.eventScript;
     session->m_bCountsSentData = !job.download;
+    // Once listed, the entry may be stopped and deleted by another thread
+    // at any moment: only its address is used afterwards.
     auto* stop = new CStopFtpCommand(job.address, *session);
+    const bool listed = stop->Register();
     session->EnableStatusCallback(TRUE);
 
     CFtpConnection* connection = nullptr;
@@ -125,7 +128,7 @@ void FtpScriptTransferThread(FtpTransferJob& job)
     }
     // Exactly one side ends the entry: this thread while the entry is still
     // listed, else the Stop that took it over, which also closes the handle.
-    if (!stop->IsListed() || CStopCommand::Withdraw(stop)) {
+    if (!listed || CStopCommand::Withdraw(stop)) {
         delete stop;
     } else {
         session->ForgetHandle();

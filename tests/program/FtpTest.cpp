@@ -46,6 +46,12 @@ protected:
         return "function put(k, v) { HttpPost('', 'http://127.0.0.1:" + std::to_string(http_->Port()) +
                "/' + k, String(v)); }\n";
     }
+    // A script line that posts the text of an output tab under the key.
+    static std::string PostOutput(const std::string& tab, const std::string& key)
+    {
+        return "  var o = getOutput('" + tab + "', false).getEditor(), n = o.getLineCount();\n"
+               "  put('" + key + "', n ? o.copy(0, 0, n - 1, o.getLineLength(n - 1)) : '');\n";
+    }
     // An event script that posts each event's text under the event's name.
     std::string AddEventScript()
     {
@@ -71,11 +77,6 @@ protected:
     bool WaitForPosted(const std::string& key, Ms limit = Ms(60000))
     {
         return WaitUntil([&] { return !Posted(key).empty(); }, limit);
-    }
-    std::string OutputText(XWindow main)
-    {
-        const auto info = GetWindowInfo(main);
-        return info ? CopyTextOfEditAt(main, info->width / 3, info->height - 80) : std::string();
     }
 
 private:
@@ -118,6 +119,7 @@ TEST_F(FtpTest, AScriptUsesEveryMemberOfTheFtpObject)
             "  put('second', [g.open('127.0.0.1', 'bob', 'pw', " + Port() + "), g.getDirectory(),\n"
             "      g.removeFile('/docs/nothing'), g.type].join('|'));\n"
             "  f.close(); put('closedAgain', [f.getDirectory(), f.setDirectory('/')].join('|'));\n"
+            + PostOutput("Results", "results") +
             "  put('other', typeof newInternetConnection('gopher', ''));\n"
             "}\n"
             "!!/script\n");
@@ -143,10 +145,7 @@ TEST_F(FtpTest, AScriptUsesEveryMemberOfTheFtpObject)
     EXPECT_EQ(PostedOnce("OnCompleteTask"), "index.html downloaded to " + down.string() + "\n");
     EXPECT_EQ(ReadFileText(down), "<p>hello</p>\n");
     // The refused log-on's line masks the password.
-    std::string output;
-    EXPECT_TRUE(WaitUntil([&] { return (output = OutputText(main)).find("is not a valid password") != std::string::npos; },
-                          Ms(5000)))
-        << output;
+    const std::string output = PostedOnce("results");
     EXPECT_NE(output.find("\"********\" is not a valid password"), std::string::npos) << output;
     EXPECT_EQ(output.find("wrong"), std::string::npos) << output;
     ASSERT_TRUE(FocusWindow(main));
@@ -211,6 +210,8 @@ TEST_F(FtpTest, ToolsStopEndsASlowBackgroundTransfer)
         "Check/slow.script",
         "!!script\n" + PostHelper() +
             "function DoCommand() {\n"
+            "  if (getGlobal('Check.started')) {\n" + PostOutput("Results", "results") + "    return;\n  }\n"
+            "  setGlobal('Check.started', 1);\n"
             "  var f = newInternetConnection('ftp', '" + events + "');\n"
             "  f.open('127.0.0.1', 'bob', 'pw', " + Port() + ");\n"
             "  f.putFile('" + local.string() + "', 'slow.bin');\n"
@@ -227,13 +228,14 @@ TEST_F(FtpTest, ToolsStopEndsASlowBackgroundTransfer)
     ASSERT_TRUE(Key("alt+t"));
     ASSERT_TRUE(Key("s"));
     ASSERT_TRUE(OpenedPopup(main)) << "the Stop list did not open during the transfer";
+    // Under load the popup may still be unpainted: its keys wait for it.
+    Program().SettledShot(main, "stoplist");
     ASSERT_TRUE(Key("Return"));
-    std::string output;
-    EXPECT_TRUE(WaitUntil([&] { return (output = OutputText(main)).find("FTP transfer terminated") != std::string::npos; },
-                          Ms(10000)))
-        << output;
-    if (::testing::Test::HasFailure()) Program().Shot(main, "stopped");
-    ASSERT_TRUE(WaitForPosted("OnError", Ms(10000)));
+    ASSERT_TRUE(WaitForPosted("OnError", Ms(30000)));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitForPosted("results"));
+    EXPECT_NE(PostedOnce("results").find("FTP transfer terminated"), std::string::npos) << PostedOnce("results");
     EXPECT_EQ(PostedOnce("OnError").rfind("slow.bin NOT uploaded - error ", 0), 0u) << PostedOnce("OnError");
     EXPECT_TRUE(Posted("OnCompleteTask").empty());
     ASSERT_TRUE(FocusWindow(main));
@@ -278,10 +280,12 @@ TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
     const auto script = Program().AddTool(
         "Check/named.script", "!!script\n" + PostHelper() +
                                   "function DoCommand() {\n"
+                                  "  if (Application.expandNamedDirectoryPath('@web') != '') {\n" +
+                                  PostOutput("FTP", "shown") + "    return;\n"
+                                  "  }\n"
                                   "  Application.addNamedDirectory('web', '" +
                                   (Program().WorkDir() / "webroot").string() +
                                   "');\n"
-                                  "  Host.getOutput('FTP').setActive();\n"
                                   "  put('named', 'ok');\n"
                                   "}\n!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin",
@@ -302,11 +306,17 @@ TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote) == saved; }, Ms(20000)))
         << ReadFileText(remote) << Server().Logs();
     EXPECT_EQ(std::filesystem::status(remote).permissions() & std::filesystem::perms::all, std::filesystem::perms(0755));
+    // The upload's lines are in the "FTP" tab, which a second press reads.
     std::string output;
-    EXPECT_TRUE(WaitUntil(
-        [&] { return (output = OutputText(main)).find("Uploading @web/docs/index.html completed") != std::string::npos; },
-        Ms(10000)))
-        << output;
+    for (int press = 0; press < 20 && output.find("Uploading @web/docs/index.html completed") == std::string::npos;
+         ++press) {
+        const size_t before = Posted("shown").size();
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("ctrl+shift+F6"));
+        ASSERT_TRUE(WaitUntil([&] { return Posted("shown").size() > before; }, Ms(30000)));
+        output = PostedOnce("shown");
+    }
+    EXPECT_NE(output.find("Uploading @web/docs/index.html completed"), std::string::npos) << output;
     EXPECT_NE(output.find("Opening FTP conection @web to upload @web/docs/index.html to directory /docs/"),
               std::string::npos)
         << output;
