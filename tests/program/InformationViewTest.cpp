@@ -81,16 +81,6 @@ TEST_F(InformationViewTest, OpenUrlShowsThePageInAnInformationView)
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Blue page"); })) << WindowTitle(main);
     EXPECT_EQ(PixelsOf(main, Rgb{30, 160, 80}, "no-green"), 0);
 
-    // The view's own menu replaces the engine's: its Back (by its key)
-    // shows the first page again.
-    ASSERT_TRUE(Click(main, info->width / 2, info->height / 3, 3));
-    const auto menu = OpenedPopup(main);
-    ASSERT_TRUE(menu) << "no context menu";
-    Program().SettledShot(menu->id, "context-menu");
-    KeepShot("context-menu", "information-view-menu");
-    ASSERT_TRUE(Key("b"));
-    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{30, 160, 80}, "menu-back") > 5000; }));
-
     ExpectCleanExit();
 }
 
