@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,9 +49,10 @@ protected:
     }
     // The rows that may run through the page tabs under the editor: the
     // first scroll button's arrow and the "Source" and "Design" texts. One
-    // row per band of such rows (its middle), lowest band first: the tabs
-    // are the editor frame's last row, and the editor's own scroll bar
-    // above them looks alike.
+    // row per band of such rows, lowest band first: the tabs are the editor
+    // frame's last row, and the editor's own scroll bar just above them
+    // looks alike (the two bands may merge). A band's rows run from 4 above
+    // the texts to 4 below them, so the row 5 above its end is on the texts.
     static std::vector<int> PageTabRows(const Image& shot)
     {
         std::vector<int> rows;
@@ -60,33 +62,22 @@ protected:
                               shot.DarkPixels({80, y - 4, 45, 9}) > 20 && shot.DarkPixels({138, y - 4, 36, 9}) > 8;
             if (tabs && bandStart < 0) bandStart = y;
             if (!tabs && bandStart >= 0) {
-                rows.insert(rows.begin(), (bandStart + y - 1) / 2);
+                rows.insert(rows.begin(), std::max(bandStart, y - 5));
                 bandStart = -1;
             }
         }
         return rows;
     }
-    // The active tab's text is bold: the dark pixels of a tab's text at the row.
-    static int TabInk(const Image& shot, int middleX, int row)
-    {
-        return shot.DarkPixels({middleX - 24, row - 4, 48, 9});
-    }
-    // Clicks the Preview tab and waits for it to be the active one: its
-    // text turns bold and Source's turns plain. The row of the tabs, or -1.
+    // Clicks the Preview tab: the row of the tabs once the page shows its
+    // picture, or -1. The first page of a run starts the engine's page
+    // process, which takes long under the sanitizers.
     int SelectPreviewTab(XWindow main)
     {
         const auto source = Program().SettledShot(main, "source");
         if (!source) return -1;
         for (int row : PageTabRows(*source)) {
             if (!Click(main, kPreviewTabX, row)) return -1;
-            const bool selected = WaitUntil(
-                [&] {
-                    const auto now = Program().Shot(main, "tab-clicked");
-                    return now && TabInk(*now, kPreviewTabX, row) > TabInk(*source, kPreviewTabX, row) &&
-                           TabInk(*now, kSourceTabX, row) < TabInk(*source, kSourceTabX, row);
-                },
-                Ms(3000));
-            if (selected) return row;
+            if (Shows(main, kPicture, 500, "preview", kFirstPageLimit)) return row;
         }
         return -1;
     }
@@ -115,8 +106,7 @@ TEST_F(HtmlPreviewTest, UnsavedTextShowsOnThePreviewTabWithItsPictureAndAnUnchan
     ASSERT_TRUE(Key("Down Down Down Down End"));
     ASSERT_TRUE(TypeText(" #box { background: #F05A78; }"));
     const int tabRow = SelectPreviewTab(main);
-    ASSERT_GT(tabRow, 0) << "no Preview tab under the editor";
-    ASSERT_TRUE(Shows(main, kPicture, 500, "preview", kFirstPageLimit)) << "the preview with the file's picture did not show";
+    ASSERT_GT(tabRow, 0) << "the preview with the file's picture did not show";
     EXPECT_TRUE(Shows(main, kTyped, 3000, "preview-typed")) << "the unsaved text is not what the preview shows";
     KeepShot("preview-typed", "html-preview");
     // The title keeps its star: nothing was saved for the preview.

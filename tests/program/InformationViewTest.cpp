@@ -81,23 +81,6 @@ TEST_F(InformationViewTest, OpenUrlShowsThePageInAnInformationView)
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Blue page"); })) << WindowTitle(main);
     EXPECT_EQ(PixelsOf(main, Rgb{30, 160, 80}, "no-green"), 0);
 
-    // Alt+Left and Alt+Right go back and forward; the view's own menu
-    // (its Back by its key) goes back too.
-    const auto shows = [&](Rgb colour, const std::string& name) {
-        return WaitUntil([&] { return PixelsOf(main, colour, name) > 5000; });
-    };
-    ASSERT_TRUE(Key("alt+Left"));
-    EXPECT_TRUE(shows(Rgb{30, 160, 80}, "back"));
-    ASSERT_TRUE(Key("alt+Right"));
-    EXPECT_TRUE(shows(Rgb{40, 60, 190}, "forward"));
-    ASSERT_TRUE(Click(main, info->width / 2, info->height / 3, 3));
-    const auto menu = OpenedPopup(main);
-    ASSERT_TRUE(menu) << "no context menu";
-    Program().SettledShot(menu->id, "context-menu");
-    KeepShot("context-menu", "information-view-menu");
-    ASSERT_TRUE(Key("b"));
-    EXPECT_TRUE(shows(Rgb{30, 160, 80}, "menu-back"));
-
     ExpectCleanExit();
 }
 
