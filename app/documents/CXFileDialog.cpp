@@ -261,6 +261,9 @@ CString CXFileDialog::GetNextPathName(POSITION& pos) const
         return CString();
     }
     pos = index + 1 < m_names.size() ? reinterpret_cast<POSITION>(static_cast<INT_PTR>(index + 2)) : nullptr;
+    // A name typed with its whole path stands for itself.
+    const CString& name = m_names[index];
+    if (!name.IsEmpty() && (name[0] == u'/' || name[0] == u'\\')) return name;
     CString path = m_strFolder;
     if (path.IsEmpty() || (path[path.GetLength() - 1] != u'/' && path[path.GetLength() - 1] != u'\\')) path += u"/";
     return path + m_names[index];

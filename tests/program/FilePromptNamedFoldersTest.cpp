@@ -21,7 +21,7 @@ constexpr Rgb kFolderBody{240, 200, 64};
 class FilePromptNamedFoldersTest : public ProgramTest {
 protected:
     // Clicks the Named Directories button of the dialog and waits for its menu.
-    bool OpenNamedFolderMenu(XWindow dialog, const std::string& shot)
+    bool OpenNamedFolderMenu(XWindow dialog, const std::string& shot, bool withTip = false)
     {
         const auto picture = Program().SettledShot(dialog, shot);
         if (!picture) return false;
@@ -38,7 +38,11 @@ protected:
             ADD_FAILURE() << "no Named Directories button in " << shot;
             return false;
         }
-        if (!Click(dialog, (left + right) / 2, (top + bottom) / 2)) return false;
+        const int x = (left + right) / 2, y = (top + bottom) / 2;
+        if (withTip) EXPECT_EQ(TooltipAt(dialog, x, y), "Named Directories");
+        // Away first, so that no tip stands over the button when it is pressed.
+        MovePointer(dialog, 2, picture->Height() - 2);
+        if (!Click(dialog, x, y)) return false;
         return OpenedPopup(dialog).has_value();
     }
 };
@@ -75,7 +79,7 @@ TEST_F(FilePromptNamedFoldersTest, TheButtonJumpsToNamedFoldersAndQuickAddNamesT
     ASSERT_TRUE(Key("ctrl+o"));
     XWindow dialog = WaitForWindowByTitle("^Open");
     ASSERT_NE(dialog, 0u);
-    ASSERT_TRUE(OpenNamedFolderMenu(dialog, "open-dialog"));
+    ASSERT_TRUE(OpenNamedFolderMenu(dialog, "open-dialog", true));
     ASSERT_TRUE(Program().SettledShot(0, "named-folder-menu"));
     KeepShot("named-folder-menu", "program_named_folder_menu");
     // The first entry is "@Picked": the dialog lists it, the name box is

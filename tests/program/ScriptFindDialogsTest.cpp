@@ -90,11 +90,11 @@ TEST_F(ScriptFindDialogsTest, TheFindAndReplaceParameterDialogsAnswerFindData)
     Program().SettledShot(dialog, "bad-expression");
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Bad expression$"));
-    const XWindow told = WaitForWindowByTitle("Vesk Pro");
-    if (told && told != main) {
-        Program().SettledShot(told, "bad-expression-told");
-        ASSERT_TRUE(Key("Return"));
-    }
+    XWindow told = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (told = MessageBoxOf(600)) != 0; })) << "the user is not told";
+    Program().SettledShot(told, "bad-expression-told");
+    ASSERT_TRUE(FocusWindow(told));
+    ASSERT_TRUE(Key("Return"));
     dialog = WaitForWindowByTitle("^Odd arguments$");
     ASSERT_NE(dialog, 0u);
     Program().SettledShot(dialog, "odd-arguments");

@@ -80,7 +80,9 @@ TEST_F(EditorFileDialogTest, ATypeChangeRewritesTheExtensionOfTheTypedNameInASav
     EXPECT_EQ(seen, (std::vector<std::string>{"Create", "Main.java", "Main", "Main.java", "Other.java"}));
 }
 
-TEST_F(EditorFileDialogTest, AMissingFileNameBoxLeavesTheNameAlone)
+// A name-box id the dialog does not have is switched to the other one at
+// start, so that the prompt's own changes reach the box.
+TEST_F(EditorFileDialogTest, AnAbsentNameBoxIdIsSwitchedToTheDialogsOwn)
 {
     g_nFileDialogNameControl = edt1; // the old-style dialog's name box, absent here
     CEditorFileDialog dlg(FALSE, nullptr, u"java", u"Main.java", OFN_HIDEREADONLY, kFilter);
@@ -91,7 +93,8 @@ TEST_F(EditorFileDialogTest, AMissingFileNameBoxLeavesTheNameAlone)
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(shown, "Main.java");
+    EXPECT_EQ(g_nFileDialogNameControl, cmb13);
+    EXPECT_EQ(shown, "Main"); // "All Files" has no extension to give
 }
 
 TEST_F(EditorFileDialogTest, TheSaveButtonCompletesTheTypedNameAndGetSavePathPlacesIt)

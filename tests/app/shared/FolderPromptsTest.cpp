@@ -110,7 +110,8 @@ TEST_F(FolderPromptsTest, AFileIsChosenInTheStartFolder)
     EXPECT_EQ(path, CString(u"unchanged"));
 }
 
-TEST_F(FolderPromptsTest, AFileWhosePathDoesNotFitIsNotAChoice)
+// The buffer is the dialog's affair: the file the user chose comes back whole.
+TEST_F(FolderPromptsTest, AFileWhosePathDoesNotFitTheBufferIsStillChosenWhole)
 {
     // A real file whose full path is longer than the dialog's buffer.
     std::string deep = "Proj";
@@ -125,9 +126,9 @@ TEST_F(FolderPromptsTest, AFileWhosePathDoesNotFitIsNotAChoice)
         // The dialog may stay up after refusing: close it.
         if (::IsWindow(dialog)) ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_FALSE(PromptForFiles(u"Pick", u"All|*.*||", path, nullptr, u"", owner_));
+    EXPECT_TRUE(PromptForFiles(u"Pick", u"All|*.*||", path, nullptr, u"", owner_));
     EXPECT_EQ(::CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
-    EXPECT_EQ(path, CString(u"unchanged"));
+    EXPECT_EQ(vesk::Utf16ToUtf8(path.GetString()), vesk::Utf16ToUtf8(typed));
 }
 
 TEST_F(FolderPromptsTest, AFolderIsChosenWithoutItsTrailingSeparator)
