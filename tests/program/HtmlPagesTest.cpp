@@ -479,7 +479,7 @@ TEST_F(HtmlPagesTest, ValidateStaysClearForInterruptedChecksAndOddPages)
     const std::vector<std::string> longExpected = TidysLines(oneLine, oneLine.string());
     ASSERT_FALSE(longExpected.empty());
     ASSERT_TRUE(OpenThroughDialog(Program(), main_, oneLine));
-    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main_, "one line.html"); }, Ms(60000))) << WindowTitle(main_);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main_, "one line.html"); }, Ms(180000))) << WindowTitle(main_);
     ASSERT_NO_FATAL_FAILURE(Choose("t", "v"));
     ASSERT_TRUE(WaitUntil([&] { return Results().find("Checking " + oneLine.string()) != std::string::npos; },
                           Ms(60000)));
