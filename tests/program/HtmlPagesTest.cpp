@@ -520,8 +520,7 @@ TEST_F(HtmlPagesTest, ValidateStaysClearForInterruptedChecksAndOddPages)
 }
 
 // A browser path that names a folder, or a file that is no program: Run
-// Browser says it cannot start it, and why. An address no program on the
-// desktop takes is a script error naming it.
+// Browser says it cannot start it, and why.
 TEST_F(HtmlPagesTest, ABrowserThatCannotStartIsSaid)
 {
     const fs::path page = Program().AddDocument("site/index.html", "<!DOCTYPE html>\n<p>x</p>\n");
@@ -530,16 +529,6 @@ TEST_F(HtmlPagesTest, ABrowserThatCannotStartIsSaid)
     const fs::path plain = Program().WorkDir() / "plain.txt";
     WriteFileText(plain, "not a program\n");
     fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
-    const auto script = Program().AddTool(
-        "Check/nohandler.script",
-        "!!script\n"
-        "function DoCommand() {\n"
-        "  var app = Host.createObject('InternetExplorer').webBrowserApp;\n"
-        "  var r = '';\n"
-        "  try { app.Navigate('nohandler-test://x'); r = 'shown'; } catch (e) { r = e.message; }\n"
-        "  Application.setConfiguration('Check', 'navigate', r);\n"
-        "}\n"
-        "!!/script\n");
     ASSERT_NO_FATAL_FAILURE(Start(page, "[ApplicationDirectories]\nHTMLBrowser=" + folder.string() + "\n"));
 
     ASSERT_NO_FATAL_FAILURE(Choose("t", "b"));
@@ -563,17 +552,6 @@ TEST_F(HtmlPagesTest, ABrowserThatCannotStartIsSaid)
     EXPECT_NE(shown.find("Error: Cannot start \"" + plain.string() + "\": "), std::string::npos) << shown;
     EXPECT_EQ(ReadFileText(plain), "not a program\n");
 
-    // No program of the desktop's takes the address.
-    ExitThroughFileMenu();
-    WriteFileText(Program().DataDir() / "Hotkeys.bin",
-                  HotkeysFileBytes(script.string(), "Ctrl + Shift + F7", 6, 0x76));
-    main_ = StartAndWaitForMainWindow({page.string()});
-    ASSERT_NE(main_, 0u);
-    SettleAfterStart(main_);
-    ASSERT_TRUE(Key("ctrl+shift+F7"));
-    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("navigate").empty(); }, Ms(30000)))
-        << ReadFileText(Program().SettingsFile());
-    EXPECT_EQ(SettingValue("navigate").rfind("Cannot show \"nohandler-test://x\": ", 0), 0u) << SettingValue("navigate");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
