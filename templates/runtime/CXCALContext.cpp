@@ -4,6 +4,7 @@
 #include "app/shared/CXMapFile.h"
 #include "app/shared/CPropertyValue.h"
 #include "app/templates/ContentTemplateTypes.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
@@ -824,8 +825,10 @@ VARIANT CXCALContext::NewTemplateFile(LPCTSTR typeArg, const VARIANT& folderArg,
     const bool found = RunOnMainThread([&] {
         auto* base = reinterpret_cast<CDocTemplate*>(
             SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(type.c_str())));
-        if (CDocTemplate* dash = base ? GetDashTemplateDocTemplate(base) : nullptr)
-            dash->GetDocString(extension, CDocTemplate::filterExt);
+        // Without a Dash type (closing, or a base that cannot have one) the
+        // base type comes back: a plain file of it is no template.
+        auto* dash = dynamic_cast<CUserMultiDocTemplate*>(base ? GetDashTemplateDocTemplate(base) : nullptr);
+        if (dash && dash->IsDashType()) dash->GetDocString(extension, CDocTemplate::filterExt);
     });
     if (!found || extension.IsEmpty()) return Empty();
     const std::u16string folder = Absent(folderArg) ? u"" : StringFromVariant(folderArg, u"");

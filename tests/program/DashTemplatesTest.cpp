@@ -354,4 +354,114 @@ TEST_F(DashTemplatesTest, ADashFileOnTheCommandLineOpensInItsDashTypeMadeOnceAnd
     ExitThroughFileMenu();
 }
 
+// Odd input reaches the program from a script that runs on a worker thread:
+// the dialog, with a title and type text of 100,000 characters holding line
+// breaks and a NUL, shows while the main window is resized, repaints and
+// answers; names that climb out, are absolute, hold backslashes or run to
+// 5,000 characters give an editor or nothing; Dash files with odd extensions
+// open as what they are; a registry file that cannot be written leaves the
+// Dash type working; and a Dash type asked for while the program closes
+// gives nothing, and opens no plain file in place of a template.
+TEST_F(DashTemplatesTest, OddInputFromAWorkerThreadGetsClearAnswers)
+{
+    const fs::path work = Program().WorkDir();
+    const std::string folder = work.string();
+    const fs::path answers = work / "answers.txt";
+    const fs::path late = work / "late.txt";
+    Program().AddTool(
+        "Check/OddDash.script",
+        Js("function DoCommand(id, p) {\n"
+           "  var folder = '" + folder + "';\n"
+           "  var big = 'wwwwwwwwww';\n"
+           "  while (big.length < 100000) big += big;\n"
+           "  big = big.substr(0, 30000) + '\\r\\nsecond line\\n' + big.substr(0, 30000) + '/x' +\n"
+           "        String.fromCharCode(0) + big.substr(0, 39983);\n"
+           "  var r = [big.length];\n"
+           "  var p = Dialog.defineDashTemplateProperties(big, big);\n"
+           "  r.push(p ? 'object:' + p.fileName + ':' + p.description.length : 'empty');\n"
+           "  var long = 'n';\n"
+           "  while (long.length < 5000) long += long;\n"
+           "  long = long.substr(0, 5000);\n"
+           "  var names = ['..', folder + '/abs/a', 'back\\\\slash', long];\n"
+           "  var ctx = Application.newDashContext(folder + '/site');\n"
+           "  for (var i = 0; i < names.length; i++) {\n"
+           "    try { var e = ctx.newTemplateFile('.html', folder, names[i]); r.push(e ? 'editor' : 'empty'); }\n"
+           "    catch (x) { r.push('error:' + x.message); }\n"
+           "  }\n"
+           "  newFile('" + answers.string() + "').writeText(r.join('|'));\n"
+           "}"));
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      Js("function Run() {\n"
+                         "  getMenu('Tools', '.main').appendItem('Odd Dash', 'Check/OddDash.script', 'Odd input', true);\n"
+                         "  Application.setConfiguration('Check', 'items', 'added');\n"
+                         "}\n"
+                         "function OnNotify() { Run(); }\nfunction OnEvent() { Run(); }"));
+    // While the program closes: a Dash type it can no longer make.
+    Program().AddTool("EventHandlers/Cleanup/onCleanup.script",
+                      Js("function OnNotify() {\n"
+                         "  var ctx = Application.newDashContext('" + folder + "/site');\n"
+                         "  var e = ctx.newTemplateFile('.css', '" + folder + "', 'late');\n"
+                         "  newFile('" + late.string() + "').writeText(e ? 'editor' : 'empty');\n"
+                         "}"));
+    // The registry file is a folder: nothing can be written to it.
+    fs::create_directories(Program().Root() / "home/config/veskpro/registry.txt");
+    const auto doubled = Program().AddDocument("x.a-template-template", "doubled\n");
+    const auto bare = Program().AddDocument("-template", "bare\n");
+
+    main_ = StartAndWaitForMainWindow();
+    ASSERT_NE(main_, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("items=added"); })) << ReadFileText(Program().SettingsFile());
+    SettleAfterStart(main_);
+
+    ClickToolsItem(1);
+    // The title up to its NUL is the caption; the type text's letter after
+    // its first "/" is the proposed name.
+    const XWindow dialog = WaitForWindowByTitle("^wwwwwwwwww");
+    ASSERT_NE(dialog, 0u) << "no dialog";
+    Program().SettledShot(dialog, "odd-dialog");
+
+    // The main window goes on: made larger, it paints its new area.
+    const auto before = GetWindowInfo(main_);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(RunTool({"xdotool", "windowsize", std::to_string(main_), std::to_string(before->width - 200),
+                         std::to_string(before->height - 150)})
+                    .Ok());
+    ASSERT_TRUE(RunTool({"xdotool", "windowsize", std::to_string(main_), std::to_string(before->width),
+                         std::to_string(before->height)})
+                    .Ok());
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = GetWindowInfo(main_);
+        return now && now->width == before->width && now->height == before->height;
+    }));
+    const auto repainted = Program().SettledShot(main_, "odd-main-repainted");
+    ASSERT_TRUE(repainted);
+    const Rect strip{0, repainted->Height() - 140, repainted->Width(), 130};
+    EXPECT_NE(repainted->MostCommon(strip), (Rgb{0, 0, 0})) << "the main window did not paint its new area";
+
+    ASSERT_TRUE(FocusWindow(dialog));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^wwwwwwwwww"));
+    ASSERT_TRUE(WaitUntil([&] { return !ReadFileText(answers).empty(); }, Ms(30000)));
+    // The names are used as typed; a name too long for a file still gives
+    // an editor, whose save then says why it fails.
+    EXPECT_EQ(ReadFileText(answers), "100000|object:x1:0|editor|editor|editor|editor");
+
+    // The Dash type was made and its editor works, though the registry
+    // could not keep it.
+    EXPECT_TRUE(fs::is_directory(Program().Root() / "home/config/veskpro/registry.txt"));
+
+    // Files whose extensions only look like Dash ones open as what they are.
+    for (const fs::path& file : {doubled, bare}) {
+        ASSERT_TRUE(OpenThroughDialog(Program(), main_, file));
+        ASSERT_TRUE(WaitUntil([&] { return TitleNames(main_, file.filename().string()); })) << WindowTitle(main_);
+    }
+    ExitThroughFileMenu();
+    EXPECT_EQ(ReadFileText(late), "empty");
+    EXPECT_FALSE(fs::exists(work / "late.css"));
+    EXPECT_FALSE(fs::exists(work / "late.css-template"));
+    EXPECT_EQ(ReadFileText(doubled), "doubled\n");
+    EXPECT_EQ(ReadFileText(bare), "bare\n");
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -405,6 +406,152 @@ TEST_F(HtmlPagesTest, ScriptsShowPagesThroughTheBrowserObject)
     ASSERT_TRUE(WaitUntil([&] { return Recorded(recorder).find("arg=" + page.string()) != std::string::npos; }))
         << Recorded(recorder);
     EXPECT_NE(Recorded(recorder).find("arg=http://example.test/a\n"), std::string::npos) << Recorded(recorder);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A check held up by a slow checker: pressed again it says the page is still
+// being checked; Tools/Stop ends it, lists nothing as sound and lets the next
+// check run. Then pages that are hard to read: 5 MB on one line, and NUL
+// bytes and invalid UTF-8 in a page whose name holds a blank and a quote.
+// Each gets one clear report, the file on disk untouched.
+TEST_F(HtmlPagesTest, ValidateStaysClearForInterruptedChecksAndOddPages)
+{
+    const fs::path page = Program().AddDocument("site/faults.html", kFaultyPage);
+    // The checker on the PATH is tidy itself, unless the test holds it up.
+    const fs::path bin = Program().WorkDir() / "bin";
+    const fs::path hold = Program().WorkDir() / "hold";
+    const fs::path held = Program().WorkDir() / "held";
+    WriteFileText(bin / "tidy", "#!/bin/sh\n"
+                                "if [ -e '" + hold.string() + "' ]; then echo $$ > '" + held.string() +
+                                    "'; exec tail -f /dev/null; fi\n"
+                                    "exec /usr/bin/tidy \"$@\"\n");
+    fs::permissions(bin / "tidy", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    Program().SetEnvironment("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    WriteFileText(hold, "");
+    // 5 MB on one line with three faults in it.
+    std::string line = "<!DOCTYPE html><html><head><title>long</title></head><body>";
+    const std::string cell = "<p>text of the page <b>bold</b> and <i>italic</i></p>";
+    while (line.size() < (std::size_t(5) << 20)) {
+        line += cell;
+        if (line.size() % 1700000 < cell.size()) line += "<span colour=\"red\">x</span>";
+    }
+    line += "</body></html>\n";
+    const fs::path oneLine = Program().AddDocument("site/one line.html", line);
+    // NUL bytes and bytes that are no UTF-8, in a page named with a blank
+    // and quotes.
+    const std::string odd = std::string("<!DOCTYPE html>\n<html><head><title>odd</title></head><body>\n<p>a") +
+                            std::string(1, '\0') + "b</p>\n<p>\xff\xfe\xc3 bad</p>\n</body></html>\n";
+    const fs::path oddPage = Program().AddDocument("site/odd 'quoted' page.html", odd);
+    ASSERT_NO_FATAL_FAILURE(Start(page, ""));
+    const std::vector<std::string> expected = TidysLines(page, page.string());
+    ASSERT_GE(expected.size(), 5u) << "tidy is not installed (tools/install-deps installs it)";
+
+    // Validate, and again while the first check runs.
+    ASSERT_NO_FATAL_FAILURE(Choose("t", "v"));
+    ASSERT_TRUE(WaitUntil([&] { return !ReadFileText(held).empty(); })) << Results();
+    ASSERT_NO_FATAL_FAILURE(Choose("t", "v"));
+    std::string shown = ResultsWith("still being checked");
+    EXPECT_NE(shown.find("Checking " + page.string()), std::string::npos) << shown;
+
+    // Tools/Stop: the held checker ends, and no verdict on the page is given.
+    const std::string checker = "/proc/" + ReadFileText(held).substr(0, ReadFileText(held).find('\n'));
+    ASSERT_TRUE(FocusWindow(main_));
+    ASSERT_TRUE(Key("alt+t"));
+    ASSERT_TRUE(Key("s"));
+    ASSERT_TRUE(OpenedPopup(main_)) << "the Stop list did not open";
+    ASSERT_TRUE(Key("Return"));
+    shown = ResultsWith("The check was stopped");
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(checker); })) << "the checker still runs";
+    EXPECT_NE(shown.find("Process terminated"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("No warnings or errors were found."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Tidy found"), std::string::npos) << shown;
+
+    // The next check runs to its end.
+    fs::remove(hold);
+    ASSERT_NO_FATAL_FAILURE(Choose("t", "v"));
+    shown = ResultsWith("Tidy found");
+    EXPECT_EQ(LinesOf(shown), expected) << shown;
+    EXPECT_EQ(shown.find("still being checked"), std::string::npos) << shown;
+
+    // The page of 5 MB on one line.
+    const std::vector<std::string> longExpected = TidysLines(oneLine, oneLine.string());
+    ASSERT_FALSE(longExpected.empty());
+    ASSERT_TRUE(OpenThroughDialog(Program(), main_, oneLine));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main_, "one line.html"); }, Ms(180000))) << WindowTitle(main_);
+    ASSERT_NO_FATAL_FAILURE(Choose("t", "v"));
+    ASSERT_TRUE(WaitUntil([&] { return Results().find("Checking " + oneLine.string()) != std::string::npos; },
+                          Ms(60000)));
+    shown = ResultsWith("Tidy found", Ms(120000));
+    EXPECT_EQ(LinesOf(shown), longExpected) << shown.substr(0, 2000);
+    EXPECT_EQ(ReadFileText(oneLine), line);
+
+    // The page with NUL bytes and bytes that are no UTF-8.
+    ASSERT_TRUE(OpenThroughDialog(Program(), main_, oddPage));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main_, "quoted"); })) << WindowTitle(main_);
+    ASSERT_NO_FATAL_FAILURE(Choose("t", "v"));
+    ASSERT_TRUE(WaitUntil([&] {
+        shown = Results();
+        return shown.find("Checking " + oddPage.string()) != std::string::npos &&
+               (shown.find("Tidy found") != std::string::npos ||
+                shown.find("No warnings or errors were found.") != std::string::npos);
+    }, Ms(30000))) << shown;
+    EXPECT_EQ(ReadFileText(oddPage), odd);
+
+    // A page the editor could not take byte for byte may be offered for
+    // saving at exit: declined, every page stays as it was.
+    ASSERT_TRUE(FocusWindow(main_));
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    XWindow box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(700)) != 0 || !Program().Running(); }, Ms(60000)));
+    if (box) {
+        Program().SettledShot(box, "save-at-exit");
+        ASSERT_TRUE(Key("n"));
+    }
+    const auto code = Program().WaitForExit(Ms(120000));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(ReadFileText(page), kFaultyPage);
+    EXPECT_EQ(ReadFileText(oneLine), line);
+    EXPECT_EQ(ReadFileText(oddPage), odd);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A browser path that names a folder, or a file that is no program: Run
+// Browser says it cannot start it, and why.
+TEST_F(HtmlPagesTest, ABrowserThatCannotStartIsSaid)
+{
+    const fs::path page = Program().AddDocument("site/index.html", "<!DOCTYPE html>\n<p>x</p>\n");
+    const fs::path folder = Program().WorkDir() / "browsers";
+    fs::create_directories(folder);
+    const fs::path plain = Program().WorkDir() / "plain.txt";
+    WriteFileText(plain, "not a program\n");
+    fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_NO_FATAL_FAILURE(Start(page, "[ApplicationDirectories]\nHTMLBrowser=" + folder.string() + "\n"));
+
+    ASSERT_NO_FATAL_FAILURE(Choose("t", "b"));
+    std::string shown = ResultsWith("Cannot start");
+    EXPECT_NE(shown.find("Starting browser"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Error: Cannot start \"" + folder.string() + "\": "), std::string::npos) << shown;
+
+    // The plain file, chosen in the Run Browser dialog.
+    ASSERT_NO_FATAL_FAILURE(ChooseRunBrowserHolding("shift"));
+    const XWindow dialog = WaitForWindowByTitle("^Run Browser$");
+    ASSERT_NO_FATAL_FAILURE(Release("shift"));
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("shift+Home"));
+    ASSERT_TRUE(TypeText(plain.string()));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Run Browser$"));
+    shown = ResultsWith("Cannot start \"" + plain.string());
+    EXPECT_NE(shown.find("Error: Cannot start \"" + plain.string() + "\": "), std::string::npos) << shown;
+    EXPECT_EQ(ReadFileText(plain), "not a program\n");
+
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
