@@ -413,9 +413,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_WithoutBreakpointsTheRunStopsAtMainAndKillEnd
 
 // A two-dimensional array steps through its elements like an odometer; an
 // object local expands into its fields.
-// Off until it has passed in the test run with the panel found by the
-// program's process.
-TEST_F(MSJDebugPanelTest, DISABLED_ArraysStepThroughTheirElementsAndObjectsExpandIntoFields)
+TEST_F(MSJDebugPanelTest, ArraysStepThroughTheirElementsAndObjectsExpandIntoFields)
 {
     const auto [main, panel] = DebugUntilPanel("public class Main {\n"
                                                "    static class Point { int x = 3; int y = 4; }\n"
@@ -447,9 +445,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_ArraysStepThroughTheirElementsAndObjectsExpan
 
 // A class name that names no class of the program: the breakpoint still
 // stops (no stop at the start of main comes first).
-// Off until it has passed in the test run with the panel found by the
-// program's process.
-TEST_F(MSJDebugPanelTest, DISABLED_AClassNameOfNoClassStillStopsAtTheBreakpoint)
+TEST_F(MSJDebugPanelTest, AClassNameOfNoClassStillStopsAtTheBreakpoint)
 {
     const auto [main, panel] = DebugUntilPanel(kProgram, "10", "NoSuchClass");
     ASSERT_NE(panel, 0u);
@@ -461,9 +457,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_AClassNameOfNoClassStillStopsAtTheBreakpoint)
 
 // Source folders without the program's file: no stop can be shown, so the
 // program runs to its end and the panel goes with it.
-// Off until it has passed in the test run with the panel found by the
-// program's process.
-TEST_F(MSJDebugPanelTest, DISABLED_WithoutTheSourceFileTheProgramRunsToItsEnd)
+TEST_F(MSJDebugPanelTest, WithoutTheSourceFileTheProgramRunsToItsEnd)
 {
     const std::filesystem::path elsewhere = Program().WorkDir() / "elsewhere";
     std::filesystem::create_directories(elsewhere);
