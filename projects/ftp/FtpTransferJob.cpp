@@ -39,6 +39,19 @@ CString FailureText(const CString& remote, const char16_t* verb, DWORD error, bo
     return text;
 }
 
+// The script hears why the session or the connection could not be made;
+// the exception is spent.
+void PostConnectionError(const FtpTransferJob& job, CInternetException* e)
+{
+    CString response;
+    const DWORD code = CFTPInternetSession::LastResponse(response);
+    CFTPInternetSession::PostScriptEvent(job.eventScript, u"OnError",
+                                         FtpErrorText::ForConnection(FtpErrorText::Style::ScriptTransfer,
+                                                                     e->m_dwError, job.user, code, response,
+                                                                     MessageFor(e->m_dwError)));
+    e->Delete();
+}
+
 } // namespace
 
 void StartFtpScriptTransfer(std::unique_ptr<FtpTransferJob> job)
@@ -53,13 +66,7 @@ void FtpScriptTransferThread(FtpTransferJob& job)
         session = new CFTPInternetSession(job.agent, 1, INTERNET_OPEN_TYPE_PRECONFIG, job.proxyName,
                                           job.proxyBypass, 0);
     } catch (CInternetException* e) {
-        CString response;
-        const DWORD code = CFTPInternetSession::LastResponse(response);
-        CFTPInternetSession::PostScriptEvent(
-            job.eventScript, u"OnError",
-            FtpErrorText::ForConnection(FtpErrorText::Style::ScriptTransfer, e->m_dwError, job.user, code, response,
-                                        MessageFor(e->m_dwError)));
-        e->Delete();
+        PostConnectionError(job, e);
         return;
     }
     session->m_strProgressScript = job.eventScript;
@@ -74,13 +81,7 @@ void FtpScriptTransferThread(FtpTransferJob& job)
     try {
         connection = session->GetFtpConnection(job.address, job.user, job.password, job.port, TRUE);
     } catch (CInternetException* e) {
-        CString response;
-        const DWORD code = CFTPInternetSession::LastResponse(response);
-        CFTPInternetSession::PostScriptEvent(
-            job.eventScript, u"OnError",
-            FtpErrorText::ForConnection(FtpErrorText::Style::ScriptTransfer, e->m_dwError, job.user, code, response,
-                                        MessageFor(e->m_dwError)));
-        e->Delete();
+        PostConnectionError(job, e);
     }
     if (connection) {
         if (!job.remoteFolder.IsEmpty()) connection->SetCurrentDirectory(job.remoteFolder);
