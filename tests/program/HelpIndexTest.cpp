@@ -157,23 +157,6 @@ protected:
         EXPECT_TRUE(loaded) << SettingValue("probe") << "\n" << ReadFileText(Program().LogFile());
         return loaded ? main : 0;
     }
-    // Binds Ctrl+Shift+F6 to a tool script, starts, and presses the key
-    // until the script's setting reads `done`.
-    XWindow StartAndRunKeyScript(const fs::path& script, const char* done)
-    {
-        WriteFileText(Program().DataDir() / "Hotkeys.bin",
-                      HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
-        const XWindow main = StartAndWaitForMainWindow();
-        if (!main) return 0;
-        SettleAfterStart(main);
-        const bool ran = WaitUntil([&] {
-            FocusWindow(main);
-            Key("ctrl+shift+F6");
-            return WaitUntil([&] { return SettingsHold(done); }, Ms(300));
-        });
-        EXPECT_TRUE(ran) << ReadFileText(Program().SettingsFile());
-        return ran ? main : 0;
-    }
     std::string CacheBytes() { return ReadFileText(Cache()); }
 };
 
@@ -241,8 +224,15 @@ TEST_F(HelpIndexTest, IndexTabShowsTheTypedKeyword)
                                 "  Application.setConfiguration('Check', 'opened', "
                                 "'' + Application.selectWorkspaceTab('Info/index'));\n"
                                 "}\n"));
-    const XWindow again = StartAndRunKeyScript(opener, "opened=true");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(opener.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow again = StartAndWaitForMainWindow();
     ASSERT_NE(again, 0u);
+    SettleAfterStart(again);
+    ASSERT_TRUE(WaitUntil([&] {
+        FocusWindow(again);
+        Key("ctrl+shift+F6");
+        return WaitUntil([&] { return SettingsHold("opened=true"); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
     Program().SettledShot(again, "index-tab");
     ASSERT_TRUE(TypeText("pri"));
     // The list follows once the collection is there; Enter then shows the top keyword.
@@ -353,8 +343,15 @@ TEST_F(HelpIndexTest, ContentsTreeSelectsATopicByItsPathAndOpensIt)
                                     "  Application.getWorkspaceTab('Info/Contents').selectItem('java/classes/CLASS STRING');\n"
                                     "  Application.setConfiguration('Check', 'selected', 'yes');\n"
                                     "}\n"));
-    const XWindow main = StartAndRunKeyScript(opener, "selected=yes");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(opener.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] {
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        return WaitUntil([&] { return SettingsHold("selected=yes"); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
     Program().SettledShot(main, "contents-tab");
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("event").empty(); })) << ReadFileText(Program().SettingsFile());
@@ -376,8 +373,15 @@ TEST_F(HelpIndexTest, SearchTabFindsKeywordsByWildCards)
                                   "  Application.setConfiguration('Check', 'opened', "
                                   "'' + Application.selectWorkspaceTab('Info/Search'));\n"
                                   "}\n"));
-    const XWindow main = StartAndRunKeyScript(opener, "opened=true");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(opener.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] {
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        return WaitUntil([&] { return SettingsHold("opened=true"); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
     ASSERT_TRUE(TypeText("pri*"));
     ASSERT_TRUE(Key("Return"));
     const auto map = Program().DataDir() / "HelpEngine.map";
