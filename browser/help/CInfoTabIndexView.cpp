@@ -37,7 +37,10 @@ BOOL CInfoTabIndexView::CreateView(CWnd* parent, UINT id, HFONT font, HFONT list
 {
     m_font = font;
     m_listFont = listFont;
-    return help::CreateTabView(*this, parent, id, u"IndexTab");
+    static LPCTSTR windowClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                                     reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    return CWnd::CreateEx(0, windowClass, u"IndexTab", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                          CRect(0, 0, 10, 10), parent, id);
 }
 
 int CInfoTabIndexView::OnCreate(LPCREATESTRUCT create)

@@ -51,7 +51,10 @@ CInfoTabSearchView::~CInfoTabSearchView() { StopSearch(); }
 BOOL CInfoTabSearchView::CreateView(CWnd* parent, UINT id, HFONT font)
 {
     m_font = font;
-    return help::CreateTabView(*this, parent, id, u"SearchTab");
+    static LPCTSTR windowClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                                     reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    return CWnd::CreateEx(0, windowClass, u"SearchTab", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                          CRect(0, 0, 10, 10), parent, id);
 }
 
 int CInfoTabSearchView::OnCreate(LPCREATESTRUCT create)

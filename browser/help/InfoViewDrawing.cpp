@@ -4,7 +4,6 @@
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/text.h"
 #include "platform/mfc/CDC.h"
-#include "platform/mfc/CWnd.h"
 #include "platform/win/sysparams.h"
 #include "platform/win/winuser.h"
 
@@ -21,14 +20,6 @@ int FontTextHeight(HWND window, HFONT font, int otherwise)
         ::ReleaseDC(window, dc);
     }
     return height;
-}
-
-BOOL CreateTabView(CWnd& view, CWnd* parent, UINT id, LPCTSTR name)
-{
-    static LPCTSTR windowClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                                     reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    return view.CWnd::CreateEx(0, windowClass, name, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                              CRect(0, 0, 10, 10), parent, id);
 }
 
 void FillButtonFace(CDC* dc)
