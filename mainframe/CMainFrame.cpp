@@ -1,6 +1,4 @@
 #include "mainframe/CMainFrame.h"
-#include "browser/HelpIndexLoader.h"
-#include "browser/help/CInfoTab.h"
 #include "projects/ftp/UploadSavedFileToSite.h"
 #include "mainframe/ProjectPanelHosts.h"
 #include "app/shared/BrowserControl.h"
@@ -812,11 +810,7 @@ BOOL CMainFrame::CreateWorkspacePanel()
     const CSize size = ApplySavedPanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight", true);
     if (size.cx > 0) m_wndProjectPanel.m_sizeDocked = size;
     InstallProjectPanelHosts(m_wndProjectPanel);
-    m_wndProjectPanel.SetInfoTabMaker(&CInfoTab::Make);
     m_wndProjectPanel.CreateTabs();
-    // The help index collection loads in the background once the tab that
-    // owns it exists (never with the engine switched off).
-    if (g_theInfoTab && g_bKernoEnabled) g_theInfoTab->StartLoading();
     ShowControlBar(&m_wndProjectPanel, g_bShowProjectPanel ? TRUE : FALSE, FALSE);
     return TRUE;
 }
