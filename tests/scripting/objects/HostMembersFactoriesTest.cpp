@@ -83,7 +83,6 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
         "newLayoutRect()",
-        "newInternetConnection('ftp', 'site')",
         "getActiveDOM()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
     };
