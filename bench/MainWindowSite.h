@@ -3,16 +3,21 @@
 // and output classes and the common controls it asks for.
 #pragma once
 
+#include "app/shell/AppFolders.h"
 #include "app/shell/CTheApp.h"
 #include "app/shell/GlobalObjects.h"
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/output/COutputTabPanel.h"
+#include "platform/base/utf.h"
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/mdi.h"
 #include "platform/win/winuser.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 inline CMainFrame* MainWindow()
 {
@@ -37,4 +42,15 @@ inline CMainFrame* MainWindow()
         return made ? f : nullptr;
     }();
     return frame;
+}
+
+// A scratch folder of this process, named after the benchmark, made the
+// program's tools folder, with its "data" folder as the data folder.
+inline std::filesystem::path UseScratchToolsAndDataFolders(const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "data");
+    g_toolsPath = CString(vesk::Utf8ToUtf16(dir.string()).c_str());
+    g_dataPath = CString(vesk::Utf8ToUtf16((dir / "data").string()).c_str());
+    return dir;
 }

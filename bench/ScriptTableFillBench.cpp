@@ -98,10 +98,7 @@ void Report(const char* what, double value, double target, const char* unit)
 void BM_ScriptFillsATreeFormWith100000Rows(benchmark::State& state)
 {
     CoInitialize(nullptr);
-    const fs::path dir = fs::temp_directory_path() / ("vesk_bench_table_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "data");
-    g_toolsPath = CString(vesk::Utf8ToUtf16(dir.string()).c_str());
-    g_dataPath = CString(vesk::Utf8ToUtf16((dir / "data").string()).c_str());
+    const fs::path dir = UseScratchToolsAndDataFolders("vesk_bench_table");
     CMainFrame* frame = MainWindow();
     if (!frame) {
         state.SkipWithError("no main window");
