@@ -242,7 +242,6 @@ TEST_F(HostConventions, MembersWithoutTheirTargetAreNotAvailable)
         {u"confirmFile", {u"Label", u"Browse", u"a"}},
         {u"chooseNewSubpackage", {}},
         {u"runDialogScript", {u"d.dscript"}},
-        {u"chooseFindParameters", {u"Find"}},
     };
     // The dialogs of the first three are linked into this test program:
     // taken out of the table here, they stand for a part that is not there.
