@@ -45,6 +45,8 @@ constexpr std::array kEntries = {
     Entry {"zip_archive", ZipArchive},
     Entry {"template_compiler", TemplateCompiler},
     Entry {"html_pieces", HtmlPieces},
+    Entry {"help_index", HelpIndexFiles},
+    Entry {"help_matchers", HelpMatchers},
     Entry {"site_file", SiteFile},
     Entry {"ftp_listing", FtpListing},
     // C#

@@ -57,6 +57,8 @@ int ZipArchive(const std::uint8_t* data, std::size_t size);
 int MailText(const std::uint8_t* data, std::size_t size);
 int TemplateCompiler(const std::uint8_t* data, std::size_t size);
 int HtmlPieces(const std::uint8_t* data, std::size_t size);
+int HelpIndexFiles(const std::uint8_t* data, std::size_t size);
+int HelpMatchers(const std::uint8_t* data, std::size_t size);
 int SiteFile(const std::uint8_t* data, std::size_t size);
 int FtpListing(const std::uint8_t* data, std::size_t size);
 // C#

@@ -1,4 +1,6 @@
 #include "mainframe/CMainFrame.h"
+#include "browser/HelpIndexLoader.h"
+#include "browser/help/CInfoTab.h"
 #include "projects/ftp/UploadSavedFileToSite.h"
 #include "mainframe/ProjectPanelHosts.h"
 #include "app/shared/BrowserControl.h"
@@ -521,6 +523,10 @@ void MainFrameCreated(CFrameWnd*)
     if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
     // Child frames: the documents' windows open as the user last left one.
     CPadFrame::LoadShowCmd();
+    // The help index collection loads in the background once the program's
+    // main window stands (never with the engine switched off); frames made
+    // on their own, without the application, load nothing.
+    if (g_theInfoTab && g_bKernoEnabled) g_theInfoTab->StartLoading();
 }
 
 int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -810,6 +816,7 @@ BOOL CMainFrame::CreateWorkspacePanel()
     const CSize size = ApplySavedPanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight", true);
     if (size.cx > 0) m_wndProjectPanel.m_sizeDocked = size;
     InstallProjectPanelHosts(m_wndProjectPanel);
+    m_wndProjectPanel.SetInfoTabMaker(&CInfoTab::Make);
     m_wndProjectPanel.CreateTabs();
     ShowControlBar(&m_wndProjectPanel, g_bShowProjectPanel ? TRUE : FALSE, FALSE);
     return TRUE;

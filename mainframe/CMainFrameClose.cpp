@@ -308,6 +308,7 @@ void CMainFrame::CloseInfoPanels()
         // Its key names its profile section.
         if (app) app->WriteProfileInt(panel->GetName(), u"TabButtonsAreaWidth", panel->GetTabButtonsAreaWidth());
         if (g_pShowingInfoPanel == panel) g_pShowingInfoPanel = nullptr;
+        panel->CloseAllPanes();
         // Deleted here, not by its window's end as well.
         panel->m_bAutoDelete = FALSE;
         if (panel->m_hWnd) panel->DestroyWindow();

@@ -6,6 +6,8 @@
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"
+#include "browser/help/CInfoTab.h"
+#include "browser/help/TreeItemPaths.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/file.h"
@@ -134,11 +136,11 @@ LRESULT CMainFrame::OnActivateWorkspaceTab(WPARAM wParam, LPARAM lParam)
     int index = static_cast<int>(lParam);
     if (LPCTSTR path = Text(wParam)) {
         index = m_wndProjectPanel.FindTab(TabNameOf(path));
-        if (index < 0) {
+        if (index < 0 || TabNameOf(path).CompareNoCase(u"Info") == 0) {
             // Not a tree tab: the panel knows the rest (the information tab
             // and its pages).
-            m_wndProjectPanel.ShowTabPath(path);
-            return 0;
+            const bool shown = m_wndProjectPanel.ShowTabPath(path);
+            return index >= 0 && shown ? 1 : 0;
         }
     }
     if (index >= 0) m_wndProjectPanel.SelectTab(index);
@@ -221,29 +223,46 @@ LRESULT CMainFrame::OnRemoveWatchedPath(WPARAM wParam, LPARAM lParam)
 // tab's project view, along a path of labels ("Root/folder/file").
 namespace {
 
-CProjectView* TabTree(CProjectPanel& panel, WPARAM tab)
+CWnd* TabWindow(CProjectPanel& panel, WPARAM tab)
 {
-    return tab && ::IsWindow(panel.m_hWnd) ? dynamic_cast<CProjectView*>(panel.GetTabWindow(Text(tab))) : nullptr;
+    if (!tab || !::IsWindow(panel.m_hWnd)) return nullptr;
+    CWnd* window = panel.GetTabWindow(Text(tab));
+    // The information tab's trees are its Contents and Documents views'.
+    if (auto* info = dynamic_cast<CInfoTab*>(window)) {
+        const CString path = Text(tab);
+        const int slash = path.Find(u'/');
+        window = info->GetPageTree(slash >= 0 ? static_cast<LPCTSTR>(path.Mid(slash + 1)) : u"");
+    }
+    return window;
 }
 
 } // namespace
 
 LRESULT CMainFrame::OnSelectWorkspaceItem(WPARAM wParam, LPARAM lParam)
 {
-    CProjectView* tree = TabTree(m_wndProjectPanel, wParam);
-    return tree && lParam && tree->SelectPath(Text(lParam)) ? 1 : 0;
+    CWnd* window = TabWindow(m_wndProjectPanel, wParam);
+    if (!lParam) return 0;
+    if (auto* view = dynamic_cast<CProjectView*>(window)) return view->SelectPath(Text(lParam)) ? 1 : 0;
+    auto* tree = dynamic_cast<CTreeCtrl*>(window);
+    return tree && SelectTreeItemByPath(*tree, Text(lParam)) ? 1 : 0;
 }
 
 LRESULT CMainFrame::OnOpenWorkspaceItem(WPARAM wParam, LPARAM lParam)
 {
-    CProjectView* tree = TabTree(m_wndProjectPanel, wParam);
-    return tree && lParam && tree->EnsurePathVisible(Text(lParam)) ? 1 : 0;
+    CWnd* window = TabWindow(m_wndProjectPanel, wParam);
+    if (!lParam) return 0;
+    if (auto* view = dynamic_cast<CProjectView*>(window)) return view->EnsurePathVisible(Text(lParam)) ? 1 : 0;
+    auto* tree = dynamic_cast<CTreeCtrl*>(window);
+    return tree && OpenTreeItemByPath(*tree, Text(lParam)) ? 1 : 0;
 }
 
 LRESULT CMainFrame::OnCloseWorkspaceItem(WPARAM wParam, LPARAM lParam)
 {
-    CProjectView* tree = TabTree(m_wndProjectPanel, wParam);
-    return tree && lParam && tree->CollapsePath(Text(lParam)) ? 1 : 0;
+    CWnd* window = TabWindow(m_wndProjectPanel, wParam);
+    if (!lParam) return 0;
+    if (auto* view = dynamic_cast<CProjectView*>(window)) return view->CollapsePath(Text(lParam)) ? 1 : 0;
+    auto* tree = dynamic_cast<CTreeCtrl*>(window);
+    return tree && CloseTreeItemByPath(*tree, Text(lParam)) ? 1 : 0;
 }
 
 // --- Information panels ------------------------------------------------------------------

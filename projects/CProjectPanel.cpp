@@ -3,6 +3,7 @@
 #include "controls/CToolsBitmapButton.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/utf.h"
@@ -213,9 +214,7 @@ CProjectView* CProjectPanel::CreateTabView(int kind)
     case kClassTab: view = new CProjectClassView; break;
     default: return nullptr;
     }
-    if (!m_wndTabArea.m_hWnd)
-        m_wndTabArea.CreateEx(WS_EX_CLIENTEDGE, AfxRegisterWndClass(CS_DBLCLKS), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                              CRect(0, 0, 10, 10), this, kTabAreaId);
+    EnsureTabArea();
     if (!view->Create(CProjectView::kTreeStyle, CRect(0, 0, 10, 10), &m_wndTabArea, m_nextTreeId++)) {
         delete view;
         return nullptr;
@@ -236,6 +235,49 @@ CProjectView* CProjectPanel::CreateTabView(int kind)
     return view;
 }
 
+void CProjectPanel::EnsureTabArea()
+{
+    if (!m_wndTabArea.m_hWnd)
+        m_wndTabArea.CreateEx(WS_EX_CLIENTEDGE, AfxRegisterWndClass(CS_DBLCLKS), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(0, 0, 10, 10), this, kTabAreaId);
+}
+
+int CProjectPanel::AddInfoTab()
+{
+    if (!m_infoTabMaker || !m_hWnd || GetTabCount() >= kMaxTabs) return -1;
+    EnsureTabArea();
+    CWnd* window = m_infoTabMaker(&m_wndTabArea, m_nextTreeId++);
+    if (!window) return -1;
+    auto* tab = new Tab;
+    tab->name = tab->caption = u"Info";
+    tab->bitmapId = kDocumentsBitmap;
+    tab->window = window;
+    const int index = GetTabCount();
+    if (index < static_cast<int>(m_legacyShown.size()))
+        tab->shown = m_legacyShown[index] != 0;
+    else if (CWinApp* app = AfxGetApp())
+        tab->shown = app->GetProfileInt(kVisibilitySection, tab->name, 1) != 0;
+    m_tabs.push_back(tab);
+    if (m_nCurrentTab < 0) m_nCurrentTab = 0;
+    if (!CreateTabButton(index)) {
+        m_tabs.pop_back();
+        if (window->m_hWnd) window->DestroyWindow();
+        delete window;
+        delete tab;
+        if (m_tabs.empty()) m_nCurrentTab = -1;
+        return -1;
+    }
+    LayoutTabWindows();
+    return index;
+}
+
+CWnd* CProjectPanel::GetInfoTab() const
+{
+    for (const Tab* tab : m_tabs)
+        if (tab->window && dynamic_cast<IInfoTab*>(tab->window)) return tab->window;
+    return nullptr;
+}
+
 CProjectView* CProjectPanel::GetTabView(int index) const
 {
     return IsTab(index) ? dynamic_cast<CProjectView*>(m_tabs[index]->window) : nullptr;
@@ -250,9 +292,12 @@ void CProjectPanel::CreateTabs()
         UINT bitmap;
     };
     const bool projects = ProjectViewPreference(u"Install project support", true);
+    // The information tab comes first and shows the documents folder
+    // itself; without it the documents folder is a tools tree.
+    const bool documents = g_bShowLocalDocsTab && FolderExists(g_docsPath);
+    const bool info = documents && g_bKernoEnabled && AddInfoTab() >= 0;
     const Standard tabs[] = {
-        // Until the information tab exists the documents folder is a tools tree.
-        {g_bShowLocalDocsTab && FolderExists(g_docsPath), u"Documents", kToolsTab, kDocumentsBitmap},
+        {documents && !info, u"Documents", kToolsTab, kDocumentsBitmap},
         {g_bShowLocalLibraryTab && !g_libraryPath.IsEmpty(), u"Library", kClassTab, kLibraryBitmap},
         {g_bShowLocalToolsTab && !g_toolsPath.IsEmpty(), u"Tools", kToolsTab, kToolsBitmap},
         {true, u"Open Windows", kClassTab, kWindowsBitmap},
@@ -504,6 +549,14 @@ bool CProjectPanel::ShowTabPath(LPCTSTR path)
     CString name, part;
     SplitTabPath(path, name, part);
     if (name.CompareNoCase(u"Info") == 0) {
+        if (CWnd* infoTab = GetInfoTab()) {
+            int index = -1;
+            for (int i = 0; i < GetTabCount(); ++i)
+                if (m_tabs[i]->window == infoTab) index = i;
+            if (!SelectTab(index)) return false;
+            dynamic_cast<IInfoTab*>(infoTab)->SelectTabByName(part);
+            return true;
+        }
         m_bInfoTabActive = true;
         m_strInfoPage = part;
         return true;
@@ -595,6 +648,7 @@ void CProjectPanel::SaveTabVisibility(std::vector<DWORD>* threadIds)
         const Tab* tab = m_tabs[i];
         if (app && !tab->name.IsEmpty()) app->WriteProfileInt(kVisibilitySection, tab->name, tab->shown ? 1 : 0);
         if (CProjectView* view = GetTabView(i)) view->StopThreads(threadIds);
+        else if (auto* infoTab = dynamic_cast<IInfoTab*>(tab->window)) infoTab->StopWork(threadIds);
     }
 }
 

@@ -8,6 +8,8 @@
 // window-less entry until their views exist.
 #pragma once
 
+#include "projects/IInfoTab.h"
+
 #include "platform/base/collections.h"
 #include "framework/docking/COXSizeControlBar.h"
 
@@ -50,6 +52,12 @@ public:
     // Class, Folder and Files, as the settings ask; called once after the
     // main window exists.
     void CreateTabs();
+    // The maker of the information tab ("Info"), which the standard tabs
+    // begin with when the documents tab is wanted and the help index engine
+    // is on; without one the documents folder is a tools tree.
+    void SetInfoTabMaker(InfoTabMaker maker) { m_infoTabMaker = maker; }
+    // The information tab's window, or null.
+    CWnd* GetInfoTab() const;
     // The tree of a tab, or null.
     CProjectView* GetTabView(int index) const;
 
@@ -168,6 +176,9 @@ private:
     // whose views do not exist yet.
     CProjectView* CreateTabView(int kind);
     int AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LPCTSTR imagePath, int flags, UINT bitmapId);
+    // Adds the information tab made by the maker; -1 when none is made.
+    int AddInfoTab();
+    void EnsureTabArea();
     void ActivateTab(int index);
     void LayoutTabWindows();
     void RebuildVisibilityMenu();
@@ -183,5 +194,6 @@ private:
     std::vector<int> m_legacyShown;
     int m_nCurrentTab = -1;
     bool m_bInfoTabActive = false;
+    InfoTabMaker m_infoTabMaker = nullptr;
     CString m_strInfoPage;
 };

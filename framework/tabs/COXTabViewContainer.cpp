@@ -534,6 +534,20 @@ void COXTabViewContainer::CalcLayout()
     m_rectSizeBox = CRect(m_rectPage.right, m_rectPage.bottom, client.right, client.bottom);
 }
 
+void COXTabViewContainer::SetLayoutRects(const LayoutRects& rects)
+{
+    m_rectFirstBtn = rects.firstBtn;
+    m_rectPrevBtn = rects.prevBtn;
+    m_rectNextBtn = rects.nextBtn;
+    m_rectLastBtn = rects.lastBtn;
+    m_rectTabArea = rects.tabArea;
+    m_rectHorzBar = rects.horzBar;
+    m_rectVertBar = rects.vertBar;
+    m_rectSplitter = rects.splitter;
+    m_rectSizeBox = rects.sizeBox;
+    m_rectPage = rects.page;
+}
+
 void COXTabViewContainer::CalcTabButtonRects()
 {
     m_arrTabRects.clear();

@@ -124,6 +124,13 @@ public:
     CRect GetTabRect(int index) const;
 
 protected:
+    // For a container that lays itself out otherwise: the rectangles
+    // CalcLayout sets, all at once.
+    struct LayoutRects {
+        CRect firstBtn, prevBtn, nextBtn, lastBtn, tabArea, horzBar, vertBar, splitter, sizeBox, page;
+    };
+    void SetLayoutRects(const LayoutRects& rects);
+
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSize(UINT type, int cx, int cy);

@@ -28,6 +28,8 @@
 #include "templates/runtime/CXCALContext.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/GlobalObjects.h"
+#include "browser/HelpIndexLoader.h"
+#include "browser/help/CInfoTab.h"
 #include "platform/base/utf.h"
 #include "platform/win/winuser.h"
 
@@ -56,18 +58,29 @@ std::u16string ValueText(const HostCall& call, UINT i)
 void Nothing(HostCall&) {}
 void False(HostCall& call) { call.Return(false); }
 
-// The help engine is not there until the information panel loads its
-// indexes: showing help answers false, with the trace line still written.
-void ShowHelp(HostCall& call)
+// Help goes through the information tab's collection once it is loaded:
+// before that showing help answers false (the trace line is still written).
+int ShowHelpInInfoTab(HostCall& call, const char16_t* member)
 {
     const std::u16string keyword = call.Str(0), target = ValueText(call, 1), extra = ValueText(call, 2);
     if (g_bTraceScripts)
-        WriteOutput(CString(u"Trace: Application::showHelp(") + keyword.c_str() + u"," + target.c_str() + u"," +
+        WriteOutput(CString(u"Trace: ") + member + u"(" + keyword.c_str() + u"," + target.c_str() + u"," +
                     extra.c_str() + u")\r\n");
-    call.Return(false);
+    return g_loadedInfoTab ? CInfoTab::ShowKeywordFromAnyThread(keyword) : 0;
 }
 
+void ShowHelp(HostCall& call) { call.Return(ShowHelpInInfoTab(call, u"Application::showHelp") != 0); }
+void ShowKeyword(HostCall& call) { ShowHelpInInfoTab(call, u"HelpEngine::showKeyword"); }
 void KernoInstalled(HostCall& call) { call.Return(g_bKernoEnabled != 0); }
+void KernoLoaded(HostCall& call) { call.Return(g_loadedInfoTab != nullptr); }
+
+// The targets of a keyword as a list of associations (label, location);
+// nothing before the collection is loaded.
+void KernoItemList(HostCall& call)
+{
+    if (CXList* list = g_loadedInfoTab ? CInfoTab::LookupKeywordFromAnyThread(call.Str(0)) : nullptr)
+        call.ReturnObject(list->GetIDispatch(FALSE));
+}
 
 std::mutex g_environmentLock; // getenv and setenv are not safe side by side
 
@@ -347,8 +360,8 @@ const HostMemberRow kRows[] = {
     // Help.
     {u"showHelp", Method, {S, V, V}, VT_BOOL, false, Caller, kNoTarget, false, ShowHelp},
     {u"isKernoInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, KernoInstalled},
-    {u"isKernoLoaded", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, False},
-    {u"getKernoItemList", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"isKernoLoaded", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, KernoLoaded},
+    {u"getKernoItemList", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, KernoItemList},
     // Pages, generators, debuggers, the environment, stop entries.
     {u"openUrl", Method, {S}, VT_BOOL, false, UI, kNoTarget, true, OpenUrl},
     {u"IEInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, IEInstalled},
@@ -378,11 +391,11 @@ const HostMemberRow kRows[] = {
     {u"getDotNetVersion", Method, {}, VT_BSTR, false, Caller, kNoTarget, false, EmptyText},
 };
 
-// The help engine object's own members: none does anything until the help
-// engine is there.
+// The help engine object's own members: showing a keyword goes through the
+// loaded collection; looking up and showing contents give nothing.
 const HostMemberRow kHelpRows[] = {
     {u"lookup", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
-    {u"showKeyword", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"showKeyword", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, ShowKeyword},
     {u"showContent", Method, {A, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/CView.h"
 #include "platform/mfc/afxres.h"
 #include "scriptobjects/ui/CXComboListForm.h"
 #include "scriptobjects/ui/CXComboTreeForm.h"
@@ -84,6 +86,16 @@ void CInfoPanel::OnSize(UINT type, int cx, int cy)
 void CInfoPanel::OnLayoutChanged(int cx, int cy, BOOL, UINT)
 {
     if (m_container.m_hWnd && cx > 0 && cy > 0) m_container.MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CInfoPanel::CloseAllPanes()
+{
+    for (int n = m_container.m_hWnd ? m_container.GetPageCount() : 0; n > 0 && m_container.GetPageCount() > 0; --n) {
+        CWnd* page = m_container.GetPageWnd(0);
+        m_container.DeletePage(0, FALSE);
+        auto* view = dynamic_cast<CView*>(page);
+        if (CDocument* document = view ? view->GetDocument() : nullptr) document->OnCloseDocument();
+    }
 }
 
 void CInfoPanel::OnDestroy()

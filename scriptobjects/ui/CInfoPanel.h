@@ -47,6 +47,9 @@ public:
     int GetTabButtonsAreaWidth() const { return m_nTabButtonsAreaWidth; }
     void SetTabButtonsAreaWidth(int width) { m_nTabButtonsAreaWidth = width; }
     CSimpleTabViewContainer& GetContainer() { return m_container; }
+    // Takes every page out at shut-down, first to last; a page that is a
+    // view of a document closes that document.
+    virtual void CloseAllPanes();
 
 protected:
     void OnLayoutChanged(int cx, int cy, BOOL bFloating, UINT nFlags) override;

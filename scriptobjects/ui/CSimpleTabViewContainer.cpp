@@ -4,6 +4,9 @@
 #include "app/shell/GlobalObjects.h"
 #include "platform/com/oaidl.h"
 #include "platform/com/oleauto.h"
+#include "platform/win/sysparams.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CSimpleTabViewContainer, COXTabViewContainer)
 
@@ -48,3 +51,26 @@ BOOL CSimpleTabViewContainer::SetActivePageIndex(int index)
     PostToMainFrame(UM_POST_INVOKE_CALLBACK, reinterpret_cast<WPARAM>(function), reinterpret_cast<LPARAM>(value));
     return TRUE;
 }
+
+void CSimpleTabViewContainer::CalcLayout()
+{
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty()) return;
+    const int h = ::GetSystemMetrics(SM_CYHSCROLL);
+    const int w = ::GetSystemMetrics(SM_CXHSCROLL);
+    LayoutRects rects;
+    rects.firstBtn = CRect(client.left, client.bottom - h, client.left + w, client.bottom);
+    rects.prevBtn = rects.firstBtn + CPoint(w, 0);
+    rects.nextBtn = rects.prevBtn + CPoint(w, 0);
+    rects.lastBtn = rects.nextBtn + CPoint(w, 0);
+    rects.tabArea = CRect(rects.lastBtn.right, rects.firstBtn.top, std::max(rects.lastBtn.right, client.right),
+                          rects.firstBtn.bottom);
+    rects.page = CRect(client.left, client.top, client.right, client.bottom - h);
+    SetLayoutRects(rects); // no splitter, scroll bars or size box
+}
+
+// The panel's pages keep their own scroll bars: the container lends none.
+void CSimpleTabViewContainer::UpdateScrollStyle(DWORD, BOOL) {}
+void CSimpleTabViewContainer::TakeOverPageScrollBars() {}

@@ -18,6 +18,11 @@ public:
     ~CSimpleTabViewContainer() override;
 
     BOOL SetActivePageIndex(int index) override;
+    // The row of four scroll buttons and the tab buttons along the bottom,
+    // the page above it: no scroll bars, splitter or size box.
+    void CalcLayout() override;
+    void UpdateScrollStyle(DWORD bits, BOOL force) override;
+    void TakeOverPageScrollBars() override;
 
     // The function with one reference for the caller, or null. Any thread.
     IDispatch* OnChangeTab() const;

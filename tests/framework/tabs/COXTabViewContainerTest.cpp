@@ -612,4 +612,35 @@ TEST_F(TabViewContainerTest, TwelvePagesScrolledSnapshot)
     EXPECT_TRUE(dt::SaveWindowPng(top_.m_hWnd, (SnapshotDir() / "tab_view_container_12_pages.png").string()));
 }
 
+// Bringing a tab into view: the first tab goes to the area's left edge with
+// no margin; a tab right of the area ends at its right edge with 20 pixels of
+// the next tab showing; one left of it begins at its left edge with 20 pixels
+// of the one before.
+TEST_F(TabViewContainerTest, EnsureTabVisibleLeavesAMarginOfTheNeighbourButNotBeforeTheFirstTab)
+{
+    MakeContainer();
+    for (int i = 0; i < 12; ++i) AddPage("p", CString(("Sheet " + std::to_string(i + 1)).c_str()));
+    const CRect area = box_.GetTabAreaRect();
+    ASSERT_GT(area.Width(), 40);
+    box_.EnsureTabVisible(0);
+    EXPECT_EQ(box_.GetTabOffset(), 0);
+    ASSERT_GT(box_.GetTabRect(6).right, area.Width()) << "tab 6 must start out of view";
+    box_.EnsureTabVisible(6);
+    EXPECT_EQ(box_.GetTabOffset(), -(box_.GetTabRect(6).right - area.Width()) - 20);
+    box_.EnsureTabVisible(11);
+    const int far = box_.GetTabOffset();
+    EXPECT_EQ(far, -(box_.GetTabRect(11).right - area.Width())); // the last tab: no margin after it
+    ASSERT_LT(box_.GetTabRect(3).left + far, 0) << "tab 3 must lie left of the area";
+    box_.EnsureTabVisible(3);
+    EXPECT_EQ(box_.GetTabOffset(), -box_.GetTabRect(3).left + 20);
+    // A tab wholly inside the area moves nothing.
+    const int before = box_.GetTabOffset();
+    box_.EnsureTabVisible(3);
+    EXPECT_EQ(box_.GetTabOffset(), before);
+    // Outside the pages: nothing.
+    box_.EnsureTabVisible(12);
+    box_.EnsureTabVisible(-1);
+    EXPECT_EQ(box_.GetTabOffset(), before);
+}
+
 } // namespace

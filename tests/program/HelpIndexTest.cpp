@@ -1,0 +1,396 @@
+// Help in the running program: the help index collection of the documents
+// folder loads in the background at start-up and is cached in the data
+// folder's MasterIndex.bin (rewritten only when an index file changes);
+// scripts look keywords up through it and hand their targets to the
+// target-list script; the workspace panel's Info tab scrolls its keyword
+// list to what is typed and shows the keyword Enter picks; the active subset
+// limits every lookup and lasts; with -noindex nothing loads.
+//
+// The collection is written by the program itself: a first start whose
+// start-up script makes the index files through the IndexFile object.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace progtest;
+
+namespace {
+
+std::string Js(const std::string& text) { return "!!script\n" + text + "\n!!/script\n"; }
+
+// A text as the map files keep strings of values: UTF-16, little-endian.
+std::string Wide(const std::string& ascii)
+{
+    std::string out;
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+// Three index files. Keywords are sorted the way the program compares them
+// (only A-Z folded). Labels may name "Labels" entries (\u0001 n \u0002);
+// locations are file numbers or "<n>#" with an anchor form.
+const char* const kGenerator = R"(
+function Fold(s) { return s.replace(/[A-Z]/g, function (c) { return c.toLowerCase(); }); }
+function Sorted(keys) {
+  keys.sort(function (a, b) { var x = Fold(a), y = Fold(b); return x < y ? -1 : x > y ? 1 : 0; });
+  return keys;
+}
+function Arr(items) { var a = newArray(0); for (var i = 0; i < items.length; i++) a.append(items[i]); return a; }
+function Index(name, title, url, book, files, labels, entries) {
+  var f = getIndexFile(name);
+  f.writeProperty('Title', title);
+  if (url != '') f.writeProperty('URL', url);
+  if (book != '') f.writeProperty('Book', book);
+  var keys = [], map = newMap(), items = newArray(0);
+  for (var i = 0; i < entries.length; i++) {
+    keys.push(entries[i][0]);
+    var list = newList();
+    for (var j = 0; j < entries[i][1].length; j++) {
+      list.addTail(items.size);
+      items.append(newAssociation(entries[i][1][j][0], entries[i][1][j][1]));
+    }
+    map.add(entries[i][0], list);
+  }
+  f.writeProperty('SortedKeywords', Arr(Sorted(keys)));
+  f.writeProperty('Keywords', map);
+  f.writeProperty('Items', items);
+  f.writeProperty('Files', Arr(files));
+  f.writeProperty('Labels', Arr(labels));
+}
+function OnNotify() {
+  var pages = '@PAGES@';
+  Index('java', 'Java', pages + '/java', 'Java', ['String.html', 'PrintStream.html'], ['zero', 'String', 'println'],
+        [['String', [['class \u00011\u0002', 0], ['constructor', '0#\u0003ctor']]],
+         ['print', [['print', '1#\u0004print']]],
+         ['println', [['method \u00012\u0002', '1#\u00012']]],
+         ['priority', [['priority', 1]]],
+         ['abacus', [['abacus', 0]]]]);
+  // The contents: a book of two topics, an empty book, and a topic at the top.
+  var classes = newList(); classes.addTail(0); classes.addTail(2);
+  var content = newList();
+  content.addTail(newAssociation('Classes', classes));
+  content.addTail(newAssociation('Empty', newList()));
+  content.addTail(4);
+  getIndexFile('java').writeProperty('Content', content);
+  Index('other', 'Other', 'undefined', '', ['x.html'], [], [['Strong', [['Strong', 0]]], ['print', [['print too', 0]]]]);
+  Index('third', 'Third', pages + '/third', '', ['t.html'], [], [['Zulu', [['Zulu', 0]]], ['rupert', [['rupert', 0]]]]);
+  Application.setConfiguration('Check', 'generated', 'yes');
+}
+)";
+
+// The target-list script of the checks: what it was handed goes to the
+// settings; the first target is answered as the one shown.
+const char* const kRecorder = R"(
+function OnEvent(keyword, targets) {
+  var lines = [];
+  for (var i = 0; i < targets.count; i++) lines.push(targets.getAt(i).key + ' -> ' + targets.getAt(i).value);
+  var n = Number(Application.getConfiguration('Check', 'events', '0')) + 1;
+  Application.setConfiguration('Check', 'events', '' + n);
+  Application.setConfiguration('Check', 'event', keyword + ' :: ' + lines.join(' | '));
+  return targets.getAt(0);
+}
+)";
+
+// Ctrl+Shift+F6: whether the collection is loaded, String's targets, the
+// output panel's text and the answer of showHelp for String.
+const char* const kProbe = R"(
+function DoCommand(id, p) {
+  var loaded = Application.isKernoLoaded();
+  var r = ['loaded:' + loaded];
+  if (loaded) {
+    var list = Application.getKernoItemList('String');
+    var lines = [];
+    for (var i = 0; i < list.count; i++) lines.push(list.getAt(i).key + ' -> ' + list.getAt(i).value);
+    r.push('items:' + lines.join(' | '));
+    r.push('strong:' + Application.getKernoItemList('Strong').count);
+    var e = Host.getOutput('Results', false).getEditor();
+    r.push('output:' + e.copy(0, 0, e.getLineCount() - 1, 10000).replace(/\r?\n/g, '~'));
+    r.push('show:' + Application.showHelp('String'));
+    r.push('missing:' + Application.showHelp('NoSuchKeyword'));
+  }
+  Application.setConfiguration('Check', 'probe', r.join(';'));
+}
+)";
+
+class HelpIndexTest : public ProgramTest {
+protected:
+    fs::path Documents() { return Program().InstallDir() / "Documents"; }
+    fs::path Cache() { return Program().DataDir() / "MasterIndex.bin"; }
+    fs::path StartupScript() { return Program().ToolsDir() / "EventHandlers" / "Startup" / "onStartup.script"; }
+
+    // A first start writes the three index files; the program saves them at its end.
+    void GenerateCollection()
+    {
+        std::string generator = kGenerator;
+        generator.replace(generator.find("@PAGES@"), 7, (Documents() / "pages").string());
+        Program().AddTool("EventHandlers/Startup/onStartup.script", Js(generator));
+        const XWindow main = StartAndWaitForMainWindow();
+        ASSERT_NE(main, 0u);
+        ASSERT_TRUE(WaitUntil([&] { return SettingsHold("generated=yes"); })) << ReadFileText(Program().LogFile());
+        ASSERT_EQ(Program().Terminate(), 0);
+        for (const char* name : {"java.index", "other.index", "third.index"})
+            ASSERT_TRUE(fs::exists(Documents() / name)) << name;
+        fs::remove(StartupScript());
+        // That start found no index files yet: its cache goes, so that the
+        // checks begin without one.
+        fs::remove(Cache());
+        Program().AddTool("EventHandlers/Help/onProcessTargetList.script", Js(kRecorder));
+        const auto probe = Program().AddTool("Check/probe.script", Js(kProbe));
+        WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                      HotkeysFileBytes(probe.string(), "Ctrl + Shift + F6", 6, 0x75));
+    }
+    // Starts, then presses the probe's key until the collection answers.
+    XWindow StartAndWaitForTheLoad(const std::vector<std::string>& args = {})
+    {
+        const XWindow main = StartAndWaitForMainWindow(args);
+        if (!main) return 0;
+        SettleAfterStart(main);
+        const bool loaded = WaitUntil([&] {
+            FocusWindow(main);
+            Key("ctrl+shift+F6");
+            return WaitUntil([&] { return SettingValue("probe").rfind("loaded:true", 0) == 0; }, Ms(300));
+        });
+        EXPECT_TRUE(loaded) << SettingValue("probe") << "\n" << ReadFileText(Program().LogFile());
+        return loaded ? main : 0;
+    }
+    // Binds Ctrl+Shift+F6 to a tool script, starts, and presses the key
+    // until the script's setting reads `done`.
+    XWindow StartAndRunKeyScript(const fs::path& script, const char* done)
+    {
+        WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                      HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+        const XWindow main = StartAndWaitForMainWindow();
+        if (!main) return 0;
+        SettleAfterStart(main);
+        const bool ran = WaitUntil([&] {
+            FocusWindow(main);
+            Key("ctrl+shift+F6");
+            return WaitUntil([&] { return SettingsHold(done); }, Ms(300));
+        });
+        EXPECT_TRUE(ran) << ReadFileText(Program().SettingsFile());
+        return ran ? main : 0;
+    }
+    std::string CacheBytes() { return ReadFileText(Cache()); }
+};
+
+// 9 keywords in the three files: the cache holds the header, 9 entries and
+// the closing word. A second start with the same files reads it and leaves
+// it; a changed index file has it rewritten.
+TEST_F(HelpIndexTest, LoadsAtStartAndKeepsTheMergedOrderInTheCache)
+{
+    GenerateCollection();
+    const XWindow main = StartAndWaitForTheLoad();
+    ASSERT_NE(main, 0u);
+    const std::string probe = SettingValue("probe");
+    EXPECT_NE(probe.find("Kerno engine loaded."), std::string::npos) << probe;
+    const std::string pages = (Documents() / "pages").string();
+    // String's targets in the whole collection: the book prefix, the label
+    // reference filled in, a file number's anchor being the label, an anchor of its own.
+    EXPECT_NE(probe.find("items:Java: class String -> " + pages + "/java/String.html#Java: class String | "
+                         "Java: constructor -> " + pages + "/java/String.html#ctor;"),
+              std::string::npos)
+        << probe;
+    EXPECT_NE(probe.find("strong:1"), std::string::npos) << probe;
+    // showHelp hands the targets to the target-list script and answers true;
+    // a keyword without targets answers false and calls nothing.
+    EXPECT_NE(probe.find("show:true;missing:false"), std::string::npos) << probe;
+    EXPECT_EQ(SettingValue("events"), "1");
+    EXPECT_EQ(SettingValue("event").rfind("String :: Java: class String -> ", 0), 0u) << SettingValue("event");
+    // The target shown joins the Favorites tab's history as "label - location".
+    EXPECT_TRUE(WaitUntil([&] {
+        return ReadFileText(Program().DataDir() / "HelpEngine.map")
+                   .find(Wide("Java: class String - " + pages + "/java/String.html#Java: class String")) !=
+               std::string::npos;
+    }));
+
+    std::string bytes = CacheBytes();
+    ASSERT_EQ(bytes.size(), 4u * (9 + 2));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\xff\xff", 4));
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string(4, '\0'));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+
+    const auto written = fs::last_write_time(Cache());
+    ASSERT_NE(StartAndWaitForTheLoad(), 0u);
+    EXPECT_EQ(fs::last_write_time(Cache()), written);
+    EXPECT_EQ(CacheBytes(), bytes);
+    ExitThroughFileMenu();
+
+    fs::last_write_time(Documents() / "third.index", written + std::chrono::seconds(10));
+    ASSERT_NE(StartAndWaitForTheLoad(), 0u);
+    EXPECT_NE(fs::last_write_time(Cache()), written);
+    EXPECT_EQ(CacheBytes(), bytes);
+    ExitThroughFileMenu();
+}
+
+// The Info tab: typing "pri" in the Index tab's keyword box scrolls the
+// list to "print" (the first keyword not less than it); Enter shows it,
+// and the target-list script gets both files' targets of "print".
+TEST_F(HelpIndexTest, IndexTabShowsTheTypedKeyword)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    // Ctrl+Shift+F6 opens the Index tab (the name in any letter case) once the collection is there.
+    const auto opener = Program().AddTool(
+        "Check/open.script", Js("function DoCommand(id, p) {\n"
+                                "  if (!Application.isKernoLoaded()) return;\n"
+                                "  Application.setConfiguration('Check', 'opened', "
+                                "'' + Application.selectWorkspaceTab('Info/index'));\n"
+                                "}\n"));
+    const XWindow again = StartAndRunKeyScript(opener, "opened=true");
+    ASSERT_NE(again, 0u);
+    Program().SettledShot(again, "index-tab");
+    ASSERT_TRUE(TypeText("pri"));
+    // The list follows once the collection is there; Enter then shows the top keyword.
+    ASSERT_TRUE(WaitUntil([&] {
+        Key("Return");
+        return WaitUntil([&] { return !SettingValue("event").empty(); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
+    const std::string event = SettingValue("event");
+    EXPECT_EQ(event.rfind("print :: ", 0), 0u) << event;
+    EXPECT_NE(event.find("Java: print -> " + (Documents() / "pages").string() + "/java/PrintStream.html# print"),
+              std::string::npos)
+        << event;
+    EXPECT_NE(event.find("print too -> Help path for Other is undefined"), std::string::npos) << event;
+    Program().SettledShot(again, "index-tab-typed");
+    ExitThroughFileMenu();
+    // What was typed is the keyword box's history.
+    EXPECT_NE(ReadFileText(Program().DataDir() / "HelpEngine.map").find(Wide("pri")), std::string::npos);
+}
+
+// The active subset limits lookups to one index file, and the choice lasts.
+TEST_F(HelpIndexTest, SubsetLimitsLookupsAndLasts)
+{
+    GenerateCollection();
+    // File 2 of 3 by title: Other.
+    WriteSettings("[Workspace]\nKernoActiveSubset=2\n");
+    ASSERT_NE(StartAndWaitForTheLoad(), 0u);
+    std::string probe = SettingValue("probe");
+    EXPECT_NE(probe.find("items:;strong:1;"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("show:false"), std::string::npos) << probe;
+    ExitThroughFileMenu();
+    EXPECT_EQ(SettingValue("KernoActiveSubset"), "2");
+    // A saved subset that names no loaded file is the whole collection.
+    WriteSettings("[Workspace]\nKernoActiveSubset=7\n");
+    ASSERT_NE(StartAndWaitForTheLoad(), 0u);
+    probe = SettingValue("probe");
+    EXPECT_NE(probe.find("items:Java: class String"), std::string::npos) << probe;
+    ExitThroughFileMenu();
+}
+
+// With -noindex the engine is off: nothing loads, no cache is written.
+TEST_F(HelpIndexTest, NoIndexSwitchLeavesTheEngineOff)
+{
+    GenerateCollection();
+    const XWindow main = StartAndWaitForMainWindow({"-noindex"});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    FocusWindow(main);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("probe").empty(); }));
+    EXPECT_EQ(SettingValue("probe"), "loaded:false");
+    ExitThroughFileMenu();
+    EXPECT_FALSE(fs::exists(Cache()));
+}
+
+// F1 on a word in a Java editor: the shipped context-help script looks the
+// word up, the shipped target-list script opens its page in the
+// information view, drawn by the browser engine (the page's own colour).
+TEST_F(HelpIndexTest, F1OnAJavaWordShowsItsHelpPage)
+{
+    GenerateCollection();
+    // The shipped target-list script again, not the recorder.
+    fs::copy_file(fs::path(VESK_PROGRAM_PATH).parent_path() / "Tools" / "EventHandlers" / "Help" /
+                      "onProcessTargetList.script",
+                  Program().ToolsDir() / "EventHandlers" / "Help" / "onProcessTargetList.script",
+                  fs::copy_options::overwrite_existing);
+    WriteFileText(Documents() / "pages" / "java" / "PrintStream.html",
+                  "<!DOCTYPE html><html><head><title>PrintStream</title></head>"
+                  "<body style=\"margin:0;background:rgb(30,160,80)\"><h1 id=\"priority\">priority</h1>"
+                  "<div style=\"height:2000px\"></div></body></html>\n");
+    const auto source = Program().AddDocument("Check.java", "priority\n");
+    const XWindow main = StartAndWaitForMainWindow({source.string()});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Check.java") != std::string::npos; }));
+    const auto greenPixels = [&](const std::string& name) {
+        const auto shot = Screenshot(main, Program().Root() / "shots" / (name + ".png"));
+        int n = 0;
+        if (shot)
+            for (int y = 0; y < shot->Height(); y += 2)
+                for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == Rgb{30, 160, 80};
+        return n;
+    };
+    // F1 is answered once the collection is there: until then nothing shows.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            FocusWindow(main);
+            Key("ctrl+Home");
+            Key("F1");
+            return WaitUntil([&] { return greenPixels("help-page") > 5000; }, Ms(1500));
+        },
+        Ms(40000)))
+        << ReadFileText(Program().LogFile());
+    KeepShot("help-page", "help_index_f1_page");
+    ExitThroughFileMenu();
+}
+
+// The Contents tab: a script selects a topic by its path of labels through
+// the workspace tab "Info/Contents" (expanding the books on the way); Enter
+// in the tree opens it through the target-list script.
+TEST_F(HelpIndexTest, ContentsTreeSelectsATopicByItsPathAndOpensIt)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    const auto opener = Program().AddTool(
+        "Check/contents.script", Js("function DoCommand(id, p) {\n"
+                                    "  if (!Application.isKernoLoaded()) return;\n"
+                                    "  Application.selectWorkspaceTab('Info/Contents');\n"
+                                    "  Application.getWorkspaceTab('Info/Contents').selectItem('java/classes/CLASS STRING');\n"
+                                    "  Application.setConfiguration('Check', 'selected', 'yes');\n"
+                                    "}\n"));
+    const XWindow main = StartAndRunKeyScript(opener, "selected=yes");
+    ASSERT_NE(main, 0u);
+    Program().SettledShot(main, "contents-tab");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("event").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("event"), "class String :: Java: class String -> " + (Documents() / "pages").string() +
+                                         "/java/String.html#Java: class String");
+    ExitThroughFileMenu();
+}
+
+// The Search tab: "pri*" typed in the expression box and Enter search by
+// wild cards (the first method at the first start); the targets found are
+// listed and kept as the last search result in HelpEngine.map.
+TEST_F(HelpIndexTest, SearchTabFindsKeywordsByWildCards)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    const auto opener = Program().AddTool(
+        "Check/search.script", Js("function DoCommand(id, p) {\n"
+                                  "  if (!Application.isKernoLoaded()) return;\n"
+                                  "  Application.setConfiguration('Check', 'opened', "
+                                  "'' + Application.selectWorkspaceTab('Info/Search'));\n"
+                                  "}\n"));
+    const XWindow main = StartAndRunKeyScript(opener, "opened=true");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(TypeText("pri*"));
+    ASSERT_TRUE(Key("Return"));
+    const auto map = Program().DataDir() / "HelpEngine.map";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(map).find(Wide("Java: method println")) != std::string::npos; }))
+        << ReadFileText(Program().SettingsFile());
+    const std::string bytes = ReadFileText(map);
+    for (const char* label : {"Java: print", "Java: priority", "print too"})
+        EXPECT_NE(bytes.find(Wide(label)), std::string::npos) << label;
+    EXPECT_EQ(bytes.find(Wide("Java: abacus")), std::string::npos);
+    EXPECT_NE(bytes.find(Wide("pri*")), std::string::npos); // the expression's history
+    Program().SettledShot(main, "search-tab");
+    KeepShot("search-tab", "help_index_search_tab");
+    ExitThroughFileMenu();
+}
+
+} // namespace
