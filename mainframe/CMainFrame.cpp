@@ -523,9 +523,13 @@ void MainFrameCreated(CFrameWnd*)
     if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
     // Child frames: the documents' windows open as the user last left one.
     CPadFrame::LoadShowCmd();
-    // The help index collection loads in the background once the program's
-    // main window stands (never with the engine switched off); frames made
-    // on their own, without the application, load nothing.
+}
+
+// The help index collection loads in the background once the program runs
+// (never with the engine switched off); a main window made and driven
+// without the program's message loop loads nothing.
+void MainLoopStarting(CFrameWnd*)
+{
     if (g_theInfoTab && g_bKernoEnabled) g_theInfoTab->StartLoading();
 }
 
@@ -557,6 +561,7 @@ void InstallMainFrameClasses()
     g_mainFrameSeam.showWithPlacement = ShowMainFrame;
     g_mainFrameSeam.translateAccelerators = TranslateMainFrameAccelerators;
     g_mainFrameSeam.frameCreated = MainFrameCreated;
+    g_mainFrameSeam.messageLoopStarting = MainLoopStarting;
     RegisterPadFrameClass();
     RegisterOutputClasses();
     // Child frames

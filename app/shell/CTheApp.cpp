@@ -357,6 +357,13 @@ BOOL CTheApp::PreInitInstance()
     return TRUE;
 }
 
+int CTheApp::Run()
+{
+    if (g_mainFrameSeam.messageLoopStarting)
+        g_mainFrameSeam.messageLoopStarting(dynamic_cast<CFrameWnd*>(m_pMainWnd));
+    return CWinApp::Run();
+}
+
 BOOL CTheApp::InitInstance()
 {
     if (!PreInitInstance()) return FALSE;

@@ -36,6 +36,7 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    int Run() override;
     BOOL OnIdle(LONG lCount) override;
     BOOL IsIdleMessage(MSG* pMsg) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

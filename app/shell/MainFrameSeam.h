@@ -22,6 +22,9 @@ struct MainFrameSeam {
     void (*showWithPlacement)(CFrameWnd* frame, int showCmd) = nullptr;
     // The frame's own key translation; TRUE when it took the message.
     BOOL (*translateAccelerators)(CFrameWnd* frame, MSG* msg) = nullptr;
+    // Called once as the program's message loop starts, after the start-up:
+    // work in the background that only a running program wants.
+    void (*messageLoopStarting)(CFrameWnd* frame) = nullptr;
 };
 
 extern MainFrameSeam g_mainFrameSeam;

@@ -209,9 +209,11 @@ TEST_F(ApplicationObjectTest, TheMenuBarShowsAScriptsChangeOnceTheScriptRedrawsI
 // texts: what the user types comes back to the script, a Cancel gives it
 // nothing. Pages do not open without the browser control.
 // Off: the second logon is not cancelled by Escape and the program then does not end; cause not found yet.
-TEST_F(ApplicationObjectTest, DISABLED_AScriptsLogonGetsWhatTheUserTypesAndNothingOnCancel)
+TEST_F(ApplicationObjectTest, AScriptsLogonGetsWhatTheUserTypesAndNothingOnCancel)
 {
-    const auto page = Program().AddDocument("Page.html", "<html><body>page</body></html>\n");
+    // The page holds the anchor the script opens it at: a missing one would
+    // be told in a message box that takes the keys meant for the next logon.
+    const auto page = Program().AddDocument("Page.html", "<html><body><a name=\"top\"></a>page</body></html>\n");
     const auto script = Program().AddTool(
         "Check/logon.script",
         "!!script\n"

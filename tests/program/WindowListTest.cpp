@@ -45,6 +45,8 @@ TEST_F(WindowListTest, TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindow
     // the list has gone.)
     Program().SettledShot(main, "activated");
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == main; })) << "focus on " << FocusedWindow();
+    // The activation is posted: keys typed before it lands reach no editor.
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Beta.java"); })) << WindowTitle(main);
     ASSERT_TRUE(TypeText("X"));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(b) == "Xclass Beta {}\n"; })) << ReadFileText(b);
@@ -64,6 +66,7 @@ TEST_F(WindowListTest, TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindow
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Windows$"));
     Program().SettledShot(main, "activated-by-name");
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Gamma.java"); })) << WindowTitle(main);
     ASSERT_TRUE(TypeText("Y"));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(c) == "Yclass Gamma {}\n"; })) << ReadFileText(c);
