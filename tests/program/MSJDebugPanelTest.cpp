@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +47,9 @@ struct PanelLayout {
 PanelLayout FindLayout(const Image& shot)
 {
     constexpr Rgb kWhite{255, 255, 255};
-    const Rgb face = shot.MostCommon();
+    // The dialog's face, from the margin left of the controls: white may
+    // cover more of a panel whose boxes and lists are mostly empty.
+    const Rgb face = shot.MostCommon({2, shot.Height() / 4, std::max(1, shot.Width() / 80), shot.Height() / 2});
     struct Box {
         int left, top, right, bottom;
     };
@@ -128,7 +131,7 @@ protected:
         WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
         const XWindow main = StartAndWaitForMainWindow({file.string()});
         if (!main) return 0;
-        EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Main.java"); })) << WindowTitle(main);
+        EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, file.filename().string()); })) << WindowTitle(main);
         SettleAfterStart(main);
         EXPECT_TRUE(FocusWindow(main));
         EXPECT_TRUE(Key("ctrl+shift+F6"));
@@ -148,18 +151,23 @@ protected:
     {
         XWindow panel = 0;
         if (!WaitUntil([&] { return (panel = ShownPanel()) != 0; }, Ms(30000))) return 0;
-        WaitUntil([&] {
+        // Nothing can be read or pressed without the controls' places.
+        const bool placed = WaitUntil([&] {
             const auto shot = Program().Shot(panel, "panel");
             if (shot) layout_ = FindLayout(*shot);
             return layout_.Found();
         });
-        return panel;
+        EXPECT_TRUE(placed) << "the panel's tree and value box were not found in panel.png";
+        return placed ? panel : 0;
     }
 
     std::string Read(XWindow panel, double x, double y)
     {
         const auto [px, py] = layout_.At(x, y);
         FocusWindow(panel);
+        // The click waits for the pointer to move there: a read again at
+        // the same place starts from elsewhere.
+        RunTool({"xdotool", "mousemove", "--window", std::to_string(panel), "1", "1"});
         return CopyTextOfEditAt(panel, px, py);
     }
     // Copies the box's text until it reads `expected`; the last text read.
@@ -251,17 +259,16 @@ protected:
     }
 
     // Whether a JVM started with the debugging option for this test's work
-    // folder still runs.
-    bool DebuggeeRuns()
+    // folder still runs: the debugger's own (which connects to the program),
+    // or with `option` any other.
+    bool DebuggeeRuns(const std::string& option = "-agentlib:jdwp=transport=dt_socket,server=n")
     {
         const std::string work = Program().WorkDir().string();
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
             std::string line = ReadFileText(entry.path() / "cmdline");
             for (char& c : line)
                 if (c == '\0') c = ' ';
-            if (line.find("-agentlib:jdwp=transport=dt_socket,server=n") != std::string::npos &&
-                line.find(work) != std::string::npos)
-                return true;
+            if (line.find(option) != std::string::npos && line.find(work) != std::string::npos) return true;
         }
         return false;
     }
@@ -388,10 +395,7 @@ TEST_F(MSJDebugPanelTest, ABreakpointInALoopStopsAtEveryPass)
 
 // Without any breakpoint the run stops once, at the start of main; Kill
 // there ends the JVM and closes the panel.
-// Off until the status of a stop at the start of main can be read in the
-// test run: the panel shows "Classes loaded event - no breakpoints set", yet
-// copying the status box gives nothing.
-TEST_F(MSJDebugPanelTest, DISABLED_WithoutBreakpointsTheRunStopsAtMainAndKillEndsIt)
+TEST_F(MSJDebugPanelTest, WithoutBreakpointsTheRunStopsAtMainAndKillEndsIt)
 {
     const auto [main, panel] = DebugUntilPanel(kProgram, "");
     ASSERT_NE(panel, 0u);
@@ -468,10 +472,7 @@ TEST_F(MSJDebugPanelTest, WithoutTheSourceFileTheProgramRunsToItsEnd)
 }
 
 // Kill while the program runs: the panel breaks it first, then ends it.
-// Off until the status of a stop at the start of main can be read in the
-// test run: the panel shows "Classes loaded event - no breakpoints set", yet
-// copying the status box gives nothing.
-TEST_F(MSJDebugPanelTest, DISABLED_KillWhileRunningEndsTheJvm)
+TEST_F(MSJDebugPanelTest, KillWhileRunningEndsTheJvm)
 {
     const auto [main, panel] = DebugUntilPanel("public class Main {\n"
                                                "    public static void main(String[] args) {\n"
@@ -493,10 +494,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_KillWhileRunningEndsTheJvm)
 // With the command window shown the program runs in a terminal window of its
 // own; the run stops at main, and Go runs the program to its end, which
 // closes the terminal with it.
-// Off until the status of a stop at the start of main can be read in the
-// test run: the panel shows "Classes loaded event - no breakpoints set", yet
-// copying the status box gives nothing.
-TEST_F(MSJDebugPanelTest, DISABLED_WithTheCommandWindowTheProgramRunsInATerminal)
+TEST_F(MSJDebugPanelTest, WithTheCommandWindowTheProgramRunsInATerminal)
 {
     if (!RunTool({"sh", "-c", "command -v x-terminal-emulator || command -v xterm"}).Ok())
         GTEST_SKIP() << "xterm is not installed";
@@ -517,10 +515,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_WithTheCommandWindowTheProgramRunsInATerminal
 // A command line that starts no VM: its process ends, the run with it, and
 // nothing is left listening; no panel came, and the next launch debugs as
 // usual (the connection was given back).
-// Off until the status of a stop at the start of main can be read in the
-// test run: the panel shows "Classes loaded event - no breakpoints set", yet
-// copying the status box gives nothing.
-TEST_F(MSJDebugPanelTest, DISABLED_ACommandLineThatStartsNoVmEndsTheRun)
+TEST_F(MSJDebugPanelTest, ACommandLineThatStartsNoVmEndsTheRun)
 {
     const std::filesystem::path ran = Program().WorkDir() / "ran";
     const auto notJava = Program().AddDocument("notjava", "#!/bin/sh\ntouch '" + ran.string() + "'\n");
@@ -544,6 +539,121 @@ TEST_F(MSJDebugPanelTest, DISABLED_ACommandLineThatStartsNoVmEndsTheRun)
     ASSERT_TRUE(Kill(panel));
     ExpectRunOverAndExit(main);
     EXPECT_FALSE(ProgramListens());
+}
+
+// "Mul" on an array of ten million ints shows a page of elements from the
+// index and says that more follow, instead of reading them all on the
+// panel's thread; the index still steps and the panel still answers.
+// Off: the page comes out right, but in the sanitized build each showing of
+// it keeps the panel from answering for many seconds (a read of the index
+// box just after fails for 20 s); where the time goes is not found yet.
+TEST_F(MSJDebugPanelTest, DISABLED_MulOnAnArrayOfTenMillionIntsShowsAPageOfThem)
+{
+    const auto [main, panel] = DebugUntilPanel("public class Main {\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        int[] big = new int[10000000];\n"
+                                               "        for (int i = 0; i < big.length; i++) big[i] = i;\n"
+                                               "        System.out.println(big[big.length - 1]);\n"
+                                               "    }\n"
+                                               "}\n",
+                                               "4");
+    ASSERT_NE(panel, 0u);
+    EXPECT_EQ(Status(panel, "Breakpoint event"), "Breakpoint event");
+    ASSERT_GE(SelectRowShowing(panel, "0", 3), 0) << "no row shows the array";
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Press(panel, 229, 121));
+    EXPECT_EQ(ReadUntil(panel, 205, 126, "2"), "2");
+    // The elements from the index on, as many as a page holds.
+    const auto page = [](int from) {
+        std::string text;
+        for (int i = from; i < from + 4096; ++i) text += std::to_string(i) + ", ";
+        return text + "...";
+    };
+    ASSERT_TRUE(Press(panel, 245, 126));
+    const std::string shown = Value(panel, page(2));
+    // Compared whole, reported by its ends: the text is some 20,000 characters long.
+    EXPECT_TRUE(shown == page(2)) << shown.size() << " characters: " << shown.substr(0, 20) << " ... "
+                                  << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 30));
+    ASSERT_TRUE(Press(panel, 229, 121));
+    EXPECT_EQ(ReadUntil(panel, 205, 126, "3"), "3");
+    EXPECT_EQ(Value(panel, page(3)).substr(0, 12), page(3).substr(0, 12));
+    ASSERT_TRUE(Go(panel));
+    ExpectRunOverAndExit(main);
+}
+
+// A launch while a script's wire-protocol debugger has its connection is
+// refused with a message in the output: no VM starts and no panel comes.
+// The script's own session goes on until Tools/Stop ends it.
+TEST_F(MSJDebugPanelTest, ALaunchWhileTheScriptDebuggerIsConnectedIsRefused)
+{
+    const std::string work = Program().WorkDir().string();
+    Program().AddTool("Check/ended.script", "!!script\nfunction OnNotify(text) {}\n!!/script\n");
+    // The first press starts the script's session, stopped in main, then
+    // launches; the next ones write what the Results tab shows to the
+    // settings file.
+    const XWindow main = StartDebugging(
+        AddMain(kProgram), "", "Main", {},
+        "if (!Host.getGlobal('launched')) {\n"
+        "  Host.setGlobal('launched', 1);\n"
+        "  var s = Java.newJDKDebugger('" + kJavaHome + "/bin/java', 'java -classpath " + work + " Main',\n"
+        "    'Check/ended.script', 0, Host.getOutput('Debug'),\n"
+        "    '-agentlib:jdwp=transport=dt_socket,address=127.0.0.1:0,suspend=y');\n"
+        "  Host.setGlobal('Session', s);\n"
+        "  s.sendCommand('stop in Main.main\\n');\n"
+        "  s.resume();\n"
+        "  d.launchDebugger(command, 'Main', '" + work + "');\n"
+        "  return;\n"
+        "}\n"
+        "var e = Host.getOutput('Results', false).getEditor(), text = [];\n"
+        "for (var i = 0; i < e.getLineCount(); i++) text.push(e.copy(i, 0, i, e.getLineLength(i)));\n"
+        "Application.setConfiguration('Check', 'results', text.join('|'));\n");
+    ASSERT_NE(main, 0u);
+    const std::string refusal = "Error: Another Java debugging connection is running";
+    std::string results;
+    const auto refused = [&] { return (results = SettingValue("results")).find(refusal) != std::string::npos; };
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            FocusWindow(main);
+            Key("ctrl+shift+F6");
+            return WaitUntil(refused, Ms(3000));
+        },
+        Ms(30000)))
+        << results;
+    EXPECT_EQ(ShownPanel(), 0u) << "a panel came for the refused launch";
+    EXPECT_FALSE(DebuggeeRuns()) << "the refused launch started a VM";
+
+    // Tools/Stop ends the script's session and its VM.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+t"));
+    ASSERT_TRUE(Key("s"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !DebuggeeRuns("-agentlib:jdwp"); }, Ms(30000))) << "the script's VM still runs";
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A class whose source file name has ':' as its second character names a
+// drive on the platform the scripts come from: no source folder is searched
+// for it, not even one that holds a file of that name. Its breakpoint is
+// never placed and no stop can be shown, so the program runs to its end.
+TEST_F(MSJDebugPanelTest, ASourceFileNamedLikeADrivePathIsNotSearched)
+{
+    const auto source = AddMain(kProgram);
+    // The compiled class names its source file "M:in.java" instead.
+    const std::filesystem::path compiled = Program().WorkDir() / "Main.class";
+    std::string bytes = ReadFileText(compiled);
+    const std::string named = std::string("\x00\x09", 2) + "Main.java";
+    const auto at = bytes.find(named);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 2, 9, "M:in.java");
+    WriteFileText(compiled, bytes);
+    const auto drive = Program().AddDocument("M:in.java", kProgram);
+    std::filesystem::remove(source);
+
+    const XWindow main = StartDebugging(drive, "8", "M:in");
+    ASSERT_NE(main, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return ShownPanel() != 0 || !DebuggeeRuns(); }, Ms(30000)));
+    ExpectRunOverAndExit(main);
 }
 
 } // namespace

@@ -59,7 +59,9 @@ protected:
     }
 };
 
-// Off: the second press of the script's hot key no longer runs it (clear.txt is never written); cause not found yet.
+// Off: after a launch of the debugger (even of a program that exits at once)
+// the next press of the script's hot key does not run the script, though the
+// program waits idle for messages; without the launch both presses run it.
 TEST_F(MSJDebugToolTest, DISABLED_AScriptSwitchesTheVmDebuggingOnAndOff)
 {
     const XWindow main = StartWithScriptOnCtrlShiftF6(AddScript());
