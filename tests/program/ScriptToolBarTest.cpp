@@ -477,6 +477,18 @@ TEST_F(ScriptToolBarTest, ACombosListComesFromItsHandlerAndItsKeysActOnItself)
     ASSERT_TRUE(Key("ctrl+v"));
     EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[gammaXgammaX]") != std::string::npos; }))
         << Setting("texts");
+    // The main window's Edit menu, opened by its keys from the floating bar,
+    // acts on the combo too: Copy takes the selected text, Paste puts it
+    // where the caret is.
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("c"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "gammaXgammaX"; })) << ReadClipboard();
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("p"));
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[gammaXgammaXgammaXgammaX]") != std::string::npos; }))
+        << Setting("texts");
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_FALSE(WaitUntil([&] { return ReadFileText(document) != "behind\n"; }, Ms(1000)))
@@ -533,6 +545,12 @@ TEST_F(ScriptToolBarTest, AnEditFieldsTypingRunsItsHandlerAndItsKeysActOnItself)
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("ctrl+v"));
     EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[abab]") != std::string::npos; })) << Setting("texts");
+    // The Edit menu by its keys: Cut takes the selection out of the field.
+    ASSERT_TRUE(Key("shift+Home"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("t"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "abab"; })) << ReadClipboard();
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[abab][]") != std::string::npos; })) << Setting("texts");
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_FALSE(WaitUntil([&] { return ReadFileText(document) != "behind\n"; }, Ms(1000)))
@@ -545,8 +563,7 @@ TEST_F(ScriptToolBarTest, AnEditFieldsTypingRunsItsHandlerAndItsKeysActOnItself)
 // found is not added; a combo box's drop-down handler that answers a
 // string, then throws, then answers 10,000 rows leaves the list as it was
 // the first two times and fills it the third, with the row it named chosen.
-// Off until mended: its click at the drop-down arrow falls outside the bar as laid out (never run before this stop's merge).
-TEST_F(ScriptToolBarTest, DISABLED_ABadButtonIsRefusedAndOddDropDownAnswersDoNoHarm)
+TEST_F(ScriptToolBarTest, ABadButtonIsRefusedAndOddDropDownAnswersDoNoHarm)
 {
     const auto handler = Program().AddTool(
         "Check/odd.script",
@@ -590,14 +607,17 @@ TEST_F(ScriptToolBarTest, DISABLED_ABadButtonIsRefusedAndOddDropDownAnswersDoNoH
     const auto info = GetWindowInfo(bar);
     ASSERT_TRUE(info);
 
-    // A string, then an error: the list stays empty.
+    // A string, then an error: the list stays empty. Each click on the
+    // arrow lands a pixel aside from the last: a move to where the pointer
+    // rests is never reported back.
+    int arrowX = 195;
     for (const char* calls : {"1", "2"}) {
-        ASSERT_TRUE(Click(bar, 195, info->height - 12));
+        ASSERT_TRUE(Click(bar, arrowX--, info->height - 12));
         ASSERT_TRUE(WaitUntil([&] { return Setting("calls") == calls; })) << ReadFileText(Program().SettingsFile());
         ASSERT_TRUE(Key("Escape"));
     }
     // Ten thousand rows, the one named chosen: it is the combo's text.
-    ASSERT_TRUE(Click(bar, 195, info->height - 12));
+    ASSERT_TRUE(Click(bar, arrowX, info->height - 12));
     ASSERT_TRUE(WaitUntil([&] { return Setting("calls") == "3"; })) << ReadFileText(Program().SettingsFile());
     const auto list = OpenedPopup(main);
     ASSERT_TRUE(list) << "the list did not open";

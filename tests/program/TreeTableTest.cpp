@@ -394,7 +394,9 @@ TEST_F(TreeTableTest, ADoubleClickedRowReachesTheScriptsFunctionButItsButtonDoes
 // filled for that row's node; the item chosen runs its script with the
 // row's text. The selected row takes the selection colours while the table
 // has the focus and keeps an outline when the focus goes elsewhere.
-// Off until mended: the clicked row is not found in the selection colour where the check looks (never run before this stop's merge).
+// Off until mended: the first click on an unselected row seems to open the
+// row's in-place editor (its text shows selected in an edit box), so the
+// table lacks the focus and the row is drawn outlined but not coloured.
 TEST_F(TreeTableTest, DISABLED_ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
 {
     Program().AddTool("Check/rowmenu.script",

@@ -5,6 +5,7 @@
 #include "tests/scriptobjects/ui/TreeTableFixture.h"
 
 #include "app/shared/MainWndMessaging.h"
+#include "controls/ControlServices.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "platform/com/oleauto.h"
 
@@ -279,7 +280,6 @@ class TreeTableLook : public TreeTableFixture {
 protected:
     static constexpr COLORREF kBack = RGB(250, 240, 200);
     static constexpr COLORREF kText = RGB(20, 30, 140);
-    static constexpr int kWidth = 300;
     static constexpr int kHeight = 20;
 
     void SetUp() override
@@ -293,6 +293,9 @@ protected:
         rows->SetBkColor(kBack);
         rows->SetTextBkColor(kBack);
         rows->SetTextColor(kText);
+        // The lines keep the scheme's text colour the table took when made.
+        line = SchemeTextColor() & 0xFFFFFF;
+        ASSERT_NE(line, kText);
         run->Add(u"rows", rows->GetIDispatch(FALSE));
         Script(u"rows.addColumn('Name', -1, 200); rows.addColumn('Size', 1, 100);"
                u"var alpha = rows.insertNode('alpha'); alpha.setText('1', 1);"
@@ -306,11 +309,13 @@ protected:
         if (rows) rows->ExternalRelease();
         TreeTableFixture::TearDown();
     }
-    // The row drawn in the state into a bitmap of its own; the pixel at
-    // (x, y) of it is read with `at`.
+    // The row drawn in the state into a bitmap of its own, as wide as the
+    // row's columns reach (the last one stretched to the table's width);
+    // the pixel at (x, y) of it is read with `At`.
     struct Drawn {
+        int width = 0;
         std::vector<COLORREF> pixels;
-        COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * kWidth + x)]; }
+        COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
         bool Has(COLORREF colour, int x0, int x1, int y) const
         {
             for (int x = x0; x < x1; ++x)
@@ -320,9 +325,11 @@ protected:
     };
     Drawn Draw(int row, UINT state)
     {
+        Drawn drawn;
+        for (int col = 0; rows->GetColumnWidth(col) > 0; ++col) drawn.width += rows->GetColumnWidth(col);
         HDC screen = ::GetDC(rows->m_hWnd);
         HDC dc = ::CreateCompatibleDC(screen);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, drawn.width, kHeight);
         HGDIOBJ old = ::SelectObject(dc, bitmap);
         DRAWITEMSTRUCT dis{};
         dis.CtlType = ODT_LISTVIEW;
@@ -330,11 +337,10 @@ protected:
         dis.itemAction = ODA_DRAWENTIRE;
         dis.itemState = state;
         dis.hDC = dc;
-        dis.rcItem = RECT{0, 0, kWidth, kHeight};
+        dis.rcItem = RECT{0, 0, drawn.width, kHeight};
         rows->DrawItem(&dis);
-        Drawn drawn;
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) drawn.pixels.push_back(::GetPixel(dc, x, y) & 0xFFFFFF);
+            for (int x = 0; x < drawn.width; ++x) drawn.pixels.push_back(::GetPixel(dc, x, y) & 0xFFFFFF);
         ::SelectObject(dc, old);
         ::DeleteObject(bitmap);
         ::DeleteDC(dc);
@@ -342,13 +348,12 @@ protected:
         return drawn;
     }
     CXTreeTable* rows = nullptr;
+    COLORREF line = CLR_INVALID;
 };
 
 } // namespace
 
-// Off until it reads the outline where the stretched last column ends (the
-// table is wider than the bitmap the row is drawn into).
-TEST_F(TreeTableLook, DISABLED_ASelectedRowIsOutlinedAndTakesTheSelectionColoursOnlyWithTheFocus)
+TEST_F(TreeTableLook, ASelectedRowIsOutlinedAndTakesTheSelectionColoursOnlyWithTheFocus)
 {
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF;
     // Away from the texts: the middle of the second column's left half.
@@ -363,7 +368,7 @@ TEST_F(TreeTableLook, DISABLED_ASelectedRowIsOutlinedAndTakesTheSelectionColours
     EXPECT_EQ(away.At(x, 0), kText) << "outlined along its top";
     EXPECT_EQ(away.At(x, kHeight - 1), kText) << "and its bottom";
     EXPECT_EQ(away.At(0, y), kText);
-    EXPECT_EQ(away.At(kWidth - 1, y), kText);
+    EXPECT_EQ(away.At(away.width - 1, y), kText) << "and down the stretched last column's right end";
 
     rows->SetFocus();
     ASSERT_EQ(::GetFocus(), rows->m_hWnd);
@@ -371,16 +376,14 @@ TEST_F(TreeTableLook, DISABLED_ASelectedRowIsOutlinedAndTakesTheSelectionColours
     EXPECT_EQ(Draw(2, ODS_SELECTED).At(x, y), kBack) << "a selected row without the keyboard focus";
 }
 
-// Off until it looks for the connector line in the lines' own colour, not
-// the text colour.
-TEST_F(TreeTableLook, DISABLED_TopLevelRowsStandWithoutLinesAndTheirChildrenWithThem)
+TEST_F(TreeTableLook, TopLevelRowsStandWithoutLinesAndTheirChildrenWithThem)
 {
     // The first column's indentation: the row's own level ends at its
     // indent; a top-level row without children has nothing in it.
     const int indent = rows->GetIndent();
     const Drawn beta = Draw(2, 0);
-    EXPECT_FALSE(beta.Has(kText, 0, indent, kHeight / 2)) << "a line to the hidden root";
+    EXPECT_FALSE(beta.Has(line, 0, indent, kHeight / 2)) << "a line to the hidden root";
     const Drawn child = Draw(1, 0);
-    EXPECT_TRUE(child.Has(kText, indent, 2 * indent, kHeight / 2)) << "the child's line to its parent";
-    EXPECT_FALSE(child.Has(kText, 0, indent, kHeight / 2)) << "the top level's line beside the child";
+    EXPECT_TRUE(child.Has(line, indent, 2 * indent, kHeight / 2)) << "the child's line to its parent";
+    EXPECT_FALSE(child.Has(line, 0, indent, kHeight / 2)) << "the top level's line beside the child";
 }
