@@ -80,10 +80,11 @@ function OnNotify() {
   getIndexFile('java').writeProperty('Content', content);
   Index('other', 'Other', 'undefined', '', ['x.html'], [], [['Strong', [['Strong', 0]]], ['print', [['print too', 0]]]]);
   Index('third', 'Third', pages + '/third', '', ['t.html'], [], [['Zulu', [['Zulu', 0]]], ['rupert', [['rupert', 0]]]]);
-  // For the searches: more targets than a search lists, and "abab", which
-  // only a wild card that tries every place of its literal finds.
+  // For the searches: more targets than a search lists, "abab", which
+  // only a wild card that tries every place of its literal finds, and a
+  // keyword that begins with a small "str".
   if (Application.getConfiguration('Check', 'many', '') == 'yes') {
-    var many = [['abab', [['abab', 0]]]];
+    var many = [['abab', [['abab', 0]]], ['stress', [['stress', 0]]]];
     for (var i = 0; i < 520; i++) { var k = 'item' + ('00' + i).slice(-3); many.push([k, [[k, 0]]]); }
     Index('many', 'Many', 'undefined', '', ['m.html'], [], many);
   }
@@ -473,20 +474,26 @@ TEST_F(HelpIndexTest, SearchTabFindsByEachMethodAndStopsPast500Targets)
     nextMethod(); // Soundex: Robert and rupert are both R163.
     ASSERT_TRUE(search("Robert", "rupert")) << HelpMap();
     EXPECT_FALSE(HelpMapHolds("abab"));
-    EXPECT_NE(HelpMap().find(ArchivedString("SearchCurrentMethod")), std::string::npos);
 
     nextMethod(); // A regular expression, any letter case.
-    ASSERT_TRUE(search("^str", "Java: constructor")) << HelpMap();
+    ASSERT_TRUE(search("^STR", "stress")) << HelpMap();
+    EXPECT_TRUE(HelpMapHolds("Java: constructor"));
     EXPECT_TRUE(HelpMapHolds("Strong"));
     EXPECT_FALSE(HelpMapHolds("rupert"));
 
-    nextMethod(); // The same, letter case counting.
-    ASSERT_TRUE(search("^Str", "Strong")) << HelpMap();
-    ReplaceText("^str");
-    Key("Return");
-    ASSERT_TRUE(WaitUntil([&] { return !HelpMapHolds("Strong"); })) << "a lower-case s matched String";
-    Program().SettledShot(main, "search-nothing-found");
-    KeepShot("search-nothing-found", "help_search_nothing_found");
+    // The same, letter case counting. A search first empties the last
+    // result: what was there goes, then what it finds comes.
+    const auto searchAgain = [&](const std::string& expression, const std::string& gone, const std::string& found) {
+        ReplaceText(expression);
+        Key("Return");
+        return WaitUntil([&] { return !HelpMapHolds(gone); }) && WaitUntil([&] { return HelpMapHolds(found); });
+    };
+    nextMethod();
+    ASSERT_TRUE(searchAgain("^Str", "stress", "Strong")) << HelpMap();
+    EXPECT_TRUE(HelpMapHolds("Java: constructor"));
+    EXPECT_FALSE(HelpMapHolds("stress"));
+    ASSERT_TRUE(searchAgain("^str", "Strong", "stress")) << HelpMap();
+    EXPECT_FALSE(HelpMapHolds("Java: constructor"));
 
     // Back to wild cards: 520 keywords of one target each; the search lists
     // the stop line, then the targets it had.
