@@ -32,6 +32,16 @@ std::string Wide(const std::string& ascii)
     return out;
 }
 
+// A text as the map files keep a string value inside a list: the
+// variant's type (a string), its length in bytes, then UTF-16 as above.
+std::string StringValue(const std::string& ascii)
+{
+    const size_t bytes = 2 * ascii.size();
+    std::string out = {'\x08', '\0'};
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bytes >> shift) & 0xFF);
+    return out + Wide(ascii);
+}
+
 // Three index files. Keywords are sorted the way the program compares them
 // (only A-Z folded). Labels may name "Labels" entries (\u0001 n \u0002);
 // locations are file numbers or "<n>#" with an anchor form.
@@ -563,7 +573,7 @@ TEST_F(HelpIndexTest, FavoritesKeepWhatTheUserAddsEditsAndRemoves)
         Key("Return");
         return WaitForNoWindowByTitle("^Edit Favorites Item$");
     };
-    const std::string labelAndLocation = ArchivedString("Java: class String") + ArchivedString(location);
+    const std::string labelAndLocation = StringValue("Java: class String") + StringValue(location);
     // Tab order: the history box, ">", Display, Remove, Add, Edit, the list.
     const auto tabs = [&](int n) {
         ReopenView(main);
@@ -574,7 +584,7 @@ TEST_F(HelpIndexTest, FavoritesKeepWhatTheUserAddsEditsAndRemoves)
     ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(labelAndLocation) != std::string::npos; })) << HelpMap();
     tabs(4);
     ASSERT_TRUE(dialog([] { ReplaceText("Mine"); }));
-    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(ArchivedString("Mine") + ArchivedString(location)) != std::string::npos; }))
+    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(StringValue("Mine") + StringValue(location)) != std::string::npos; }))
         << HelpMap();
     // The list is sorted: "Java: class String", then "Mine".
     tabs(6);
@@ -582,12 +592,12 @@ TEST_F(HelpIndexTest, FavoritesKeepWhatTheUserAddsEditsAndRemoves)
     Key("shift+Tab"); // Edit
     ASSERT_TRUE(dialog([] { ReplaceText("Kept"); }));
     ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(labelAndLocation) == std::string::npos; })) << HelpMap();
-    EXPECT_NE(HelpMap().find(ArchivedString("Kept") + ArchivedString(location)), std::string::npos);
+    EXPECT_NE(HelpMap().find(StringValue("Kept") + StringValue(location)), std::string::npos);
     tabs(6);
     Key("End"); // "Mine"
     for (int i = 0; i < 3; ++i) Key("shift+Tab"); // Remove
     Key("space");
-    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(ArchivedString("Mine")) == std::string::npos; })) << HelpMap();
+    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(StringValue("Mine")) == std::string::npos; })) << HelpMap();
     Program().SettledShot(main, "favorites-list");
     KeepShot("favorites-list", "help_favorites_list");
     ExitThroughFileMenu();
@@ -596,11 +606,11 @@ TEST_F(HelpIndexTest, FavoritesKeepWhatTheUserAddsEditsAndRemoves)
     ForgetSetting("opened");
     const XWindow again = StartAndRunKeyScript(ViewOpener("Favorites"), "opened=true");
     ASSERT_NE(again, 0u);
-    const std::string before = SettingValue("events");
+    const std::string before = SettingValue("event");
     for (int i = 0; i < 6; ++i) Key("Tab"); // the list
     Key("Home");
     Key("Return");
-    ASSERT_TRUE(WaitUntil([&] { return SettingValue("events") != before; })) << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("event") != before; })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("event"), location + " :: Kept -> " + location);
     ExitThroughFileMenu();
 }
