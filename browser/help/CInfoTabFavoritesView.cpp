@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CInfoTabFavoritesView, CWnd)
     ON_MESSAGE(UM_INFO_REFRESH, OnInfoRefresh)
     ON_MESSAGE(UM_INFO_FOCUS_INPUT, OnFocusInput)
     ON_MESSAGE(CZvListBox::kEnterMessage, OnListEnter)
+    ON_MESSAGE(UM_DIALOG_FOCUS_CONTROL, OnFocusControl)
 END_MESSAGE_MAP()
 
 CInfoTabFavoritesView::CInfoTabFavoritesView() = default;
@@ -231,5 +232,16 @@ LRESULT CInfoTabFavoritesView::OnFocusInput(WPARAM, LPARAM)
 LRESULT CInfoTabFavoritesView::OnListEnter(WPARAM, LPARAM)
 {
     OnDisplay();
+    return 0;
+}
+
+BOOL CInfoTabFavoritesView::PreTranslateMessage(MSG* msg)
+{
+    return help::TakeTabKey(*this, msg) || CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT CInfoTabFavoritesView::OnFocusControl(WPARAM, LPARAM control)
+{
+    help::FocusControl(*this, reinterpret_cast<HWND>(control));
     return 0;
 }

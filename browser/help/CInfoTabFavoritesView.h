@@ -33,6 +33,8 @@ public:
     void RemoveFavorite(int line);
     const std::vector<HelpIndexCollection::Target>& Favorites() const { return m_favorites; }
 
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnDestroy();
@@ -47,6 +49,7 @@ protected:
     afx_msg LRESULT OnInfoRefresh(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnFocusInput(WPARAM, LPARAM);
     afx_msg LRESULT OnListEnter(WPARAM, LPARAM);
+    afx_msg LRESULT OnFocusControl(WPARAM, LPARAM control);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CInfoTabIndexView, CWnd)
     ON_MESSAGE(UM_INFO_FOCUS_INPUT, OnFocusInput)
     ON_MESSAGE(UM_INFO_COMMAND, OnInfoCommand)
     ON_MESSAGE(UM_FORWARD_KEYDOWN, OnForwardKeyDown)
+    ON_MESSAGE(UM_DIALOG_FOCUS_CONTROL, OnFocusControl)
 END_MESSAGE_MAP()
 
 CInfoTabIndexView::CInfoTabIndexView() = default;
@@ -159,5 +160,16 @@ LRESULT CInfoTabIndexView::OnForwardKeyDown(WPARAM key, LPARAM)
     Remember(text);
     m_list->SetTopByKeyword(text);
     m_list->ShowKeywordAt(m_list->TopIndex());
+    return 0;
+}
+
+BOOL CInfoTabIndexView::PreTranslateMessage(MSG* msg)
+{
+    return help::TakeTabKey(*this, msg) || CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT CInfoTabIndexView::OnFocusControl(WPARAM, LPARAM control)
+{
+    help::FocusControl(*this, reinterpret_cast<HWND>(control));
     return 0;
 }

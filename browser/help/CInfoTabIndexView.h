@@ -23,6 +23,8 @@ public:
     BOOL CreateView(CWnd* parent, UINT id, HFONT font, HFONT listFont);
     CIndexList* GetList() const { return m_list; }
 
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -34,6 +36,7 @@ protected:
     afx_msg LRESULT OnFocusInput(WPARAM, LPARAM);
     afx_msg LRESULT OnInfoCommand(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnForwardKeyDown(WPARAM key, LPARAM);
+    afx_msg LRESULT OnFocusControl(WPARAM, LPARAM control);
     DECLARE_MESSAGE_MAP()
 
 private:

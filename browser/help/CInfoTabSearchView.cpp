@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CInfoTabSearchView, CWnd)
     ON_MESSAGE(UM_FORWARD_KEYDOWN, OnForwardKeyDown)
     ON_MESSAGE(CZvListBox::kEnterMessage, OnListEnter)
     ON_MESSAGE(UM_INFO_DOCUMENTS_UPDATE, OnDocumentsUpdate)
+    ON_MESSAGE(UM_DIALOG_FOCUS_CONTROL, OnFocusControl)
 END_MESSAGE_MAP()
 
 CInfoTabSearchView::CInfoTabSearchView() = default;
@@ -293,5 +294,16 @@ LRESULT CInfoTabSearchView::OnListEnter(WPARAM, LPARAM)
 LRESULT CInfoTabSearchView::OnDocumentsUpdate(WPARAM, LPARAM)
 {
     StopSearch();
+    return 0;
+}
+
+BOOL CInfoTabSearchView::PreTranslateMessage(MSG* msg)
+{
+    return help::TakeTabKey(*this, msg) || CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT CInfoTabSearchView::OnFocusControl(WPARAM, LPARAM control)
+{
+    help::FocusControl(*this, reinterpret_cast<HWND>(control));
     return 0;
 }

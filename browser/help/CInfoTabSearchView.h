@@ -36,6 +36,8 @@ public:
     void StopSearch();
     const std::vector<HelpIndexCollection::Target>& Results() const { return m_results; }
 
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnDestroy();
@@ -53,6 +55,7 @@ protected:
     afx_msg LRESULT OnForwardKeyDown(WPARAM key, LPARAM);
     afx_msg LRESULT OnListEnter(WPARAM, LPARAM);
     afx_msg LRESULT OnDocumentsUpdate(WPARAM, LPARAM);
+    afx_msg LRESULT OnFocusControl(WPARAM, LPARAM control);
     DECLARE_MESSAGE_MAP()
 
 private:

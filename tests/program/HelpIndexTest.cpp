@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -28,6 +30,16 @@ std::string Wide(const std::string& ascii)
     std::string out;
     for (char c : ascii) out += std::string{c, '\0'};
     return out;
+}
+
+// A text as the map files keep a string value inside a list: the
+// variant's type (a string), its length in bytes, then UTF-16 as above.
+std::string StringValue(const std::string& ascii)
+{
+    const size_t bytes = 2 * ascii.size();
+    std::string out = {'\x08', '\0'};
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bytes >> shift) & 0xFF);
+    return out + Wide(ascii);
 }
 
 // Three index files. Keywords are sorted the way the program compares them
@@ -78,6 +90,14 @@ function OnNotify() {
   getIndexFile('java').writeProperty('Content', content);
   Index('other', 'Other', 'undefined', '', ['x.html'], [], [['Strong', [['Strong', 0]]], ['print', [['print too', 0]]]]);
   Index('third', 'Third', pages + '/third', '', ['t.html'], [], [['Zulu', [['Zulu', 0]]], ['rupert', [['rupert', 0]]]]);
+  // For the searches: more targets than a search lists, "abab", which
+  // only a wild card that tries every place of its literal finds, and a
+  // keyword that begins with a small "str".
+  if (Application.getConfiguration('Check', 'many', '') == 'yes') {
+    var many = [['abab', [['abab', 0]]], ['stress', [['stress', 0]]]];
+    for (var i = 0; i < 520; i++) { var k = 'item' + ('00' + i).slice(-3); many.push([k, [[k, 0]]]); }
+    Index('many', 'Many', 'undefined', '', ['m.html'], [], many);
+  }
   Application.setConfiguration('Check', 'generated', 'yes');
 }
 )";
@@ -175,6 +195,51 @@ protected:
         return ran ? main : 0;
     }
     std::string CacheBytes() { return ReadFileText(Cache()); }
+    // A key script that brings the Info tab's view of that name forward
+    // once the collection is there, by way of another view, so that the
+    // view's input box has the keyboard whatever had it before; "opens"
+    // counts its runs.
+    fs::path ViewOpener(const std::string& view, const std::string& before = "")
+    {
+        const std::string other = view == "Documents" ? "Contents" : "Documents";
+        return Program().AddTool(
+            "Check/open.script",
+            Js("function DoCommand(id, p) {\n"
+               "  if (!Application.isKernoLoaded()) return;\n" +
+               before + "  Application.selectWorkspaceTab('Info/" + other +
+               "');\n"
+               "  var opened = Application.selectWorkspaceTab('Info/" + view +
+               "');\n"
+               "  var n = Number(Application.getConfiguration('Check', 'opens', '0')) + 1;\n"
+               "  Application.setConfiguration('Check', 'opens', '' + n);\n"
+               "  Application.setConfiguration('Check', 'opened', '' + opened);\n"
+               "}\n"));
+    }
+    // Runs the view opener's key once more.
+    void ReopenView(XWindow main)
+    {
+        const std::string before = SettingValue("opens");
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        EXPECT_TRUE(WaitUntil([&] { return SettingValue("opens") != before; }));
+    }
+    // Takes a value the checks wait for out of the settings file.
+    void ForgetSetting(const std::string& key)
+    {
+        std::string text = ReadFileText(Program().SettingsFile());
+        const size_t at = text.find("\n" + key + "=");
+        if (at != std::string::npos) text.insert(at + 1, "was-");
+        WriteFileText(Program().SettingsFile(), text);
+    }
+    std::string HelpMap() { return ReadFileText(Program().DataDir() / "HelpEngine.map"); }
+    bool HelpMapHolds(const std::string& ascii) { return HelpMap().find(Wide(ascii)) != std::string::npos; }
+    // Replaces the text of the edit field that has the keyboard.
+    static void ReplaceText(const std::string& text)
+    {
+        Key("End");
+        Key("shift+Home");
+        TypeText(text);
+    }
 };
 
 // 9 keywords in the three files: the cache holds the header, 9 entries and
@@ -390,6 +455,198 @@ TEST_F(HelpIndexTest, SearchTabFindsKeywordsByWildCards)
     EXPECT_NE(bytes.find(Wide("pri*")), std::string::npos); // the expression's history
     Program().SettledShot(main, "search-tab");
     KeepShot("search-tab", "help_index_search_tab");
+    ExitThroughFileMenu();
+}
+
+// The Search tab by the keyboard alone: Shift+Tab from the expression box
+// reaches the method box, whose arrow keys choose the method; each search's
+// targets are the last result in HelpEngine.map.
+TEST_F(HelpIndexTest, SearchTabFindsByEachMethodAndStopsPast500Targets)
+{
+    WriteSettings("[Check]\nmany=yes\n[Preferences]\nShowProjectPanel=1\n");
+    GenerateCollection();
+    const XWindow main = StartAndRunKeyScript(ViewOpener("Search"), "opened=true");
+    ASSERT_NE(main, 0u);
+    const auto search = [&](const std::string& expression, const std::string& found) {
+        ReplaceText(expression);
+        Key("Return");
+        return WaitUntil([&] { return HelpMapHolds(found); });
+    };
+    const auto nextMethod = [&] {
+        Key("shift+Tab");
+        Key("Down");
+        Key("Tab");
+    };
+    // Wild cards: "*ab" tries every place of "ab", so "abab" is found.
+    ASSERT_TRUE(search("*ab", "abab")) << HelpMap();
+    EXPECT_FALSE(HelpMapHolds("Java: abacus"));
+
+    nextMethod(); // Soundex: Robert and rupert are both R163.
+    ASSERT_TRUE(search("Robert", "rupert")) << HelpMap();
+    EXPECT_FALSE(HelpMapHolds("abab"));
+
+    nextMethod(); // A regular expression, any letter case.
+    ASSERT_TRUE(search("^STR", "stress")) << HelpMap();
+    EXPECT_TRUE(HelpMapHolds("Java: constructor"));
+    EXPECT_TRUE(HelpMapHolds("Strong"));
+    EXPECT_FALSE(HelpMapHolds("rupert"));
+
+    // The same, letter case counting. A search first empties the last
+    // result: what was there goes, then what it finds comes.
+    const auto searchAgain = [&](const std::string& expression, const std::string& gone, const std::string& found) {
+        ReplaceText(expression);
+        Key("Return");
+        return WaitUntil([&] { return !HelpMapHolds(gone); }) && WaitUntil([&] { return HelpMapHolds(found); });
+    };
+    nextMethod();
+    ASSERT_TRUE(searchAgain("^Str", "stress", "Strong")) << HelpMap();
+    EXPECT_TRUE(HelpMapHolds("Java: constructor"));
+    EXPECT_FALSE(HelpMapHolds("stress"));
+    ASSERT_TRUE(searchAgain("^str", "Strong", "stress")) << HelpMap();
+    EXPECT_FALSE(HelpMapHolds("Java: constructor"));
+
+    // Back to wild cards: 520 keywords of one target each; the search lists
+    // the stop line, then the targets it had.
+    Key("shift+Tab");
+    Key("Home");
+    Key("Tab");
+    ASSERT_TRUE(search("item*", "item500")) << HelpMap();
+    std::string map = HelpMap();
+    const size_t stop = map.find(Wide("More than 500 items matched - stopping search"));
+    ASSERT_NE(stop, std::string::npos);
+    EXPECT_LT(stop, map.find(Wide("item000")));
+    EXPECT_EQ(map.find(Wide("item501")), std::string::npos);
+
+    // Display of a target whose help path is undefined: a message box, and
+    // the target-list script is not called.
+    ASSERT_TRUE(search("Strong", "Help path for Other is undefined")) << HelpMap();
+    Key("Tab"); // "Search" ("Display" is off until a line is chosen)
+    Key("Tab"); // the result list
+    Key("Home");
+    Key("Return");
+    XWindow box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(700)) != 0; })) << Program().Diagnosis();
+    Program().SettledShot(box, "undefined-path");
+    KeepShot("undefined-path", "help_search_undefined_path");
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(700) == 0; }));
+    EXPECT_EQ(SettingValue("events"), "");
+
+    // A target with a path goes to the script, its location first.
+    ReopenView(main); // the expression box has the keyboard again
+    ASSERT_TRUE(search("abac*", "Java: abacus")) << HelpMap();
+    Key("Tab");
+    Key("Tab");
+    Key("Home");
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("event").empty(); })) << ReadFileText(Program().SettingsFile());
+    const std::string location = (Documents() / "pages").string() + "/java/String.html#Java: abacus";
+    EXPECT_EQ(SettingValue("event"), location + " :: Java: abacus -> " + location);
+    ExitThroughFileMenu();
+}
+
+// The Favorites tab: the target a script showed is the history box's first
+// line; Add takes it through the dialog, a second Add keeps it under a label
+// of the user's, Edit renames the first and Remove drops the second; the
+// list is back after a restart and Enter on it shows the target.
+TEST_F(HelpIndexTest, FavoritesKeepWhatTheUserAddsEditsAndRemoves)
+{
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    GenerateCollection();
+    const XWindow main = StartAndRunKeyScript(
+        ViewOpener("Favorites", "  if (Application.getConfiguration('Check', 'shown', '') == '')\n"
+                                "    Application.setConfiguration('Check', 'shown', '' + Application.showHelp('String'));\n"),
+        "opened=true");
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(SettingValue("shown"), "true");
+    const std::string location = (Documents() / "pages").string() + "/java/String.html#Java: class String";
+    ASSERT_TRUE(WaitUntil([&] { return HelpMapHolds("Java: class String - " + location); })) << HelpMap();
+    Program().SettledShot(main, "favorites-history");
+    KeepShot("favorites-history", "help_favorites_history");
+
+    // The dialog of Add, Edit: the label field has the keyboard first.
+    const auto dialog = [&](const std::function<void()>& fill) {
+        Key("space");
+        const XWindow box = WaitForWindowByTitle("^Edit Favorites Item$");
+        if (!box) return false;
+        fill();
+        Key("Return");
+        return WaitForNoWindowByTitle("^Edit Favorites Item$");
+    };
+    const std::string labelAndLocation = StringValue("Java: class String") + StringValue(location);
+    // Tab order: the history box, ">", Display, Remove, Add, Edit, the list.
+    const auto tabs = [&](int n) {
+        ReopenView(main);
+        for (int i = 0; i < n; ++i) Key("Tab");
+    };
+    tabs(4); // Add
+    ASSERT_TRUE(dialog([] {}));
+    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(labelAndLocation) != std::string::npos; })) << HelpMap();
+    tabs(4);
+    ASSERT_TRUE(dialog([] { ReplaceText("Mine"); }));
+    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(StringValue("Mine") + StringValue(location)) != std::string::npos; }))
+        << HelpMap();
+    // The list is sorted: "Java: class String", then "Mine".
+    tabs(6);
+    Key("Home");
+    Key("shift+Tab"); // Edit
+    ASSERT_TRUE(dialog([] { ReplaceText("Kept"); }));
+    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(labelAndLocation) == std::string::npos; })) << HelpMap();
+    EXPECT_NE(HelpMap().find(StringValue("Kept") + StringValue(location)), std::string::npos);
+    tabs(6);
+    Key("End"); // "Mine"
+    for (int i = 0; i < 3; ++i) Key("shift+Tab"); // Remove
+    Key("space");
+    ASSERT_TRUE(WaitUntil([&] { return HelpMap().find(StringValue("Mine")) == std::string::npos; })) << HelpMap();
+    Program().SettledShot(main, "favorites-list");
+    KeepShot("favorites-list", "help_favorites_list");
+    ExitThroughFileMenu();
+
+    // After a restart: the list's one line, shown by Enter.
+    ForgetSetting("opened");
+    const XWindow again = StartAndRunKeyScript(ViewOpener("Favorites"), "opened=true");
+    ASSERT_NE(again, 0u);
+    const std::string before = SettingValue("event");
+    for (int i = 0; i < 6; ++i) Key("Tab"); // the list
+    Key("Home");
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("event") != before; })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("event"), location + " :: Kept -> " + location);
+    ExitThroughFileMenu();
+}
+
+// Each of the Info tab's five views comes forward by its name, in any
+// letter case, and looks different from the one before.
+TEST_F(HelpIndexTest, EachViewOfTheInfoTabComesForwardByItsName)
+{
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    GenerateCollection();
+    const auto opener = Program().AddTool(
+        "Check/views.script",
+        Js("function DoCommand(id, p) {\n"
+           "  if (!Application.isKernoLoaded()) return;\n"
+           "  var names = ['documents', 'Contents', 'INDEX', 'Search', 'favorites'];\n"
+           "  var n = Number(Application.getConfiguration('Check', 'view', '-1')) + 1;\n"
+           "  if (n >= names.length) return;\n"
+           "  Application.selectWorkspaceTab('Info/' + names[n]);\n"
+           "  Application.setConfiguration('Check', 'view', '' + n);\n"
+           "}\n"));
+    const XWindow main = StartAndRunKeyScript(opener, "view=0");
+    ASSERT_NE(main, 0u);
+    std::optional<Image> previous;
+    for (int n = 0; n < 5; ++n) {
+        if (n > 0) {
+            FocusWindow(main);
+            Key("ctrl+shift+F6");
+            ASSERT_TRUE(WaitUntil([&] { return SettingValue("view") == std::to_string(n); }));
+        }
+        const std::string name = "info-view-" + std::to_string(n);
+        const auto shot = Program().SettledShot(main, name);
+        ASSERT_TRUE(shot);
+        KeepShot(name, "help_" + name);
+        if (previous) EXPECT_FALSE(*shot == *previous) << "view " << n << " looks as the one before";
+        previous = shot;
+    }
     ExitThroughFileMenu();
 }
 

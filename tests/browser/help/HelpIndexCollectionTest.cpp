@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -347,6 +348,57 @@ TEST_F(HelpIndexCollectionTest, DamagedActiveMapStillLoadsEveryFile)
     }
     auto c = Load();
     EXPECT_EQ(Keywords(*c), (std::vector<std::string>{"a1", "b1"}));
+}
+
+// Index files cut short at several places, and one whose sorted keywords
+// hold a number: the whole files still load in order, the cache names
+// every keyword slot once, and nothing reads past what is there (the
+// sanitized run would say).
+TEST_F(HelpIndexCollectionTest, CutFilesAndKeywordsThatAreNoStringsLeaveTheOtherFilesWhole)
+{
+    Write("a.index", Spec(u"A", {u"a1", u"a2"}));
+    Write("w.index", Spec(u"W", {u"w1", u"w2", u"w3"}));
+    // The cut copies are of another file, whose keywords may or may not
+    // be read.
+    Write("c.index", Spec(u"C", {u"c1", u"c2"}));
+    const fs::path whole = root / "docs" / "c.index";
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 16u);
+    for (size_t keep : {size_t{4}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+        std::ofstream cut(root / "docs" / ("cut" + std::to_string(keep) + ".index"), std::ios::binary);
+        cut.write(bytes.data(), static_cast<std::streamsize>(keep));
+    }
+    fs::remove(whole);
+    Write("n.index", Spec(u"N", {u"n1", u"n2", u"n3"}));
+    {
+        auto* file = new CXIndexFile;
+        ASSERT_TRUE(file->OpenIndex(U((root / "docs" / "n.index").string()).c_str()));
+        auto* sorted = IndexCell::New<IndexCellArray>(3);
+        sorted->Slots()[0] = helpgen::Ref(helpgen::Str(u"n1"));
+        sorted->Slots()[1] = IndexCell::New<IndexCellLong>(5);
+        sorted->Slots()[2] = helpgen::Ref(helpgen::Str(u"n3"));
+        file->SetProperty(u"SortedKeywords", sorted);
+        file->Save();
+        file->ExternalRelease();
+    }
+    auto c = Load();
+    const auto keywords = Keywords(*c);
+    // The whole files' keywords in the merged order; n's run stops at the
+    // number and its later string is still listed once.
+    std::vector<std::string> wholeOnes;
+    for (const auto& k : keywords)
+        if (k[0] == 'a' || k[0] == 'w' || k == "n1") wholeOnes.push_back(k);
+    EXPECT_EQ(wholeOnes, (std::vector<std::string>{"a1", "a2", "n1", "w1", "w2", "w3"}));
+    EXPECT_EQ(std::count(keywords.begin(), keywords.end(), "n3"), 1);
+    EXPECT_EQ(fs::file_size(Cache()), 4u * c->MasterOrder().size());
+    // A second load reads that cache back as it is.
+    const auto order = c->MasterOrder();
+    c = Load();
+    EXPECT_EQ(c->MasterOrder(), order);
 }
 
 } // namespace
