@@ -1,13 +1,14 @@
 #include "projects/ftp/FtpUploadThread.h"
 
 #include "projects/ftp/CFTPInternetSession.h"
+#include "projects/ftp/FtpErrorText.h"
+#include "projects/ftp/FtpOutputTab.h"
 #include "projects/ftp/OpenSiteConnection.h"
 #include "projects/ftp/SiteTable.h"
 
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
-#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/findfile.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CInternetException.h"
@@ -33,14 +34,6 @@ std::u16string UploadKey(const FtpUploadRequest& request)
     return std::u16string((SiteTable::Key(request.site) + u"\n" + request.remoteFolder + name).View());
 }
 
-COutputEdit* FtpTab()
-{
-    COutputTabPanel* panel = g_pOutputTabPanel;
-    const HWND window = panel ? panel->GetSafeHwnd() : nullptr;
-    if (!window) return nullptr;
-    return reinterpret_cast<COutputEdit*>(::SendMessage(window, UM_GET_OUTPUT_TAB, 0, reinterpret_cast<LPARAM>(u"FTP")));
-}
-
 CString ErrorText(DWORD error)
 {
     if (error == ERROR_INTERNET_EXTENDED_ERROR) {
@@ -48,10 +41,7 @@ CString ErrorText(DWORD error)
         CFTPInternetSession::LastResponse(response);
         if (!response.IsEmpty()) return response;
     }
-    CInternetException e(error);
-    char16_t text[512] = {};
-    e.GetErrorMessage(text, 500);
-    return text;
+    return FtpErrorText::SystemText(error);
 }
 
 // The permission bits the layer found for a file, -1 when none.
@@ -95,8 +85,8 @@ void StartFtpUpload(const FtpUploadRequest& request)
 
 void FtpUploadThread(const FtpUploadRequest& request)
 {
-    COutputEdit* tab = FtpTab();
-    auto line = [tab](const CString& text) { WriteOutput(text + u"\r\n", -2, tab); };
+    COutputEdit* tab = FtpOutputTab();
+    auto line = [tab](const CString& text) { WriteOutput(text, -2, tab); };
     CString text;
     text.Format(u"Opening FTP conection %s to upload %s to directory %s", request.site.GetString(),
                 request.localPath.GetString(), request.remoteFolder.GetString());
