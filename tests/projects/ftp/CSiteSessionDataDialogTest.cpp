@@ -212,7 +212,9 @@ TEST_F(SiteDialogTest, ButtonsStoreTheBoxesAndCancelPutsEverythingBack)
         g_sites.Replace(c.before);
         const auto [answer, chosen] = Run(c.steps);
         EXPECT_EQ(answer, c.answer);
-        if (answer == IDOK) EXPECT_EQ(chosen, c.chosen);
+        if (answer == IDOK) {
+            EXPECT_EQ(chosen, c.chosen);
+        }
         EXPECT_EQ(Sites(), c.after);
         EXPECT_TRUE(g_sitesBackup.Sites().empty());
     }
