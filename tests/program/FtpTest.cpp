@@ -255,19 +255,50 @@ std::string Str(const std::string& ascii)
     return out;
 }
 
-// Sites.bin with one site "web" (password "pw", scrambled with the first
-// and last entries of the program's table, when it is saved) and the end
-// record.
+// One record of Sites.bin for the user bob in "/", its two-letter password
+// ("pw" unless given) scrambled with the first and last entries of the
+// program's table when it is saved.
+struct SiteRecord {
+    std::string name = "web";
+    std::string address = "127.0.0.1";
+    unsigned port = 21;
+    bool passive = false;
+    std::string postSaveScript;
+    bool lastUsed = false;
+    bool savePassword = true;
+    std::string password = "pw";
+
+    std::string Bytes() const
+    {
+        const std::string scrambled =
+            savePassword ? U32(2) + U16(char16_t(password[0]) ^ 0xCB50) + U16(char16_t(password[1]) ^ 0x3A71)
+                         : std::string();
+        return U32(2) + Str(name) + Str("/") + Str(address) + Str("bob") + Str("") + Str("") + U16(port) +
+               U32(savePassword ? 1 : 0) + U32(passive ? 1 : 0) + U32(lastUsed ? 1 : 0) + scrambled + Str("") +
+               Str(postSaveScript);
+    }
+};
+
+// Sites.bin: the file version, the records and the end record.
+std::string SitesFileOf(const std::vector<SiteRecord>& sites)
+{
+    std::string all = U32(2);
+    for (const SiteRecord& site : sites) all += site.Bytes();
+    return all + U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) + U32(0) +
+           U32(0) + U32(0) + Str("") + Str("");
+}
+
+// Sites.bin with the one site "web".
 std::string SitesFile(unsigned port, bool passive, const std::string& postSaveScript = {}, bool lastUsed = false,
                       bool savePassword = true)
 {
-    const std::string password = savePassword ? U32(2) + U16(u'p' ^ 0xCB50) + U16(u'w' ^ 0x3A71) : std::string();
-    const std::string web = U32(2) + Str("web") + Str("/") + Str("127.0.0.1") + Str("bob") + Str("") + Str("") +
-                            U16(port) + U32(savePassword ? 1 : 0) + U32(passive ? 1 : 0) + U32(lastUsed ? 1 : 0) +
-                            password + Str("") + Str(postSaveScript);
-    const std::string end = U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) +
-                            U32(0) + U32(0) + U32(0) + Str("") + Str("");
-    return U32(2) + web + end;
+    SiteRecord web;
+    web.port = port;
+    web.passive = passive;
+    web.postSaveScript = postSaveScript;
+    web.lastUsed = lastUsed;
+    web.savePassword = savePassword;
+    return SitesFileOf({web});
 }
 
 } // namespace
@@ -554,5 +585,88 @@ TEST_F(FtpSitesTest, CancelPutsBackWhatTheDialogChangedAndPortLettersStoreZero)
     EXPECT_EQ(Close(dialog, S::kCancelX, main), "(nothing)");
     ExitThroughFileMenu();
     EXPECT_EQ(ReadFileText(Program().DataDir() / "Sites.bin"), SitesFile(0, false, {}, true, false));
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Saves of files whose sites cannot be reached, or which no site claims,
+// or whose site hands the save to a script: each says why in the "FTP" tab
+// (never with the password) and nothing reaches the server.
+TEST_F(FtpSitesTest, ASaveThatCannotUploadSaysWhyAndASiteScriptTakesTheSaveInstead)
+{
+    ASSERT_TRUE(Server().Start()) << Server().Logs();
+    const auto hook = Program().AddTool("Check/hook.script",
+                                        "!!script\n" + PostHelper() + "function OnPostSave(p) { put('hook', p); }\n!!/script\n");
+    auto site = [&](const std::string& name, const std::string& address, unsigned port) {
+        SiteRecord r;
+        r.name = name;
+        r.address = address;
+        r.port = port;
+        return r;
+    };
+    SiteRecord badPassword = site("badpw", "127.0.0.1", Server().Port());
+    badPassword.password = "px";
+    SiteRecord script = site("hook", "127.0.0.1", Server().Port());
+    script.postSaveScript = hook.string();
+    WriteFileText(Program().DataDir() / "Sites.bin",
+                  SitesFileOf({badPassword, site("closed", "127.0.0.1", MailServers::FreePort()),
+                               site("nohost", "nohost.invalid", 21), script}));
+    const std::vector<std::string> names = {"badpw", "closed", "nohost", "hook", "nosite"};
+    std::vector<std::string> files;
+    std::string named;
+    for (const std::string& name : names) {
+        files.push_back(Program().AddDocument("webroot/" + name + "/docs/" + name + ".html", "<p>" + name + "</p>\n").string());
+        named += "  Application.addNamedDirectory('" + name + "', '" + (Program().WorkDir() / "webroot" / name).string() +
+                 "');\n";
+    }
+    const auto folders = Program().AddTool("Check/folders.script", "!!script\n" + PostHelper() +
+                                                                        "function DoCommand() {\n" + named +
+                                                                        "  put('named', 'ok');\n}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                  HotkeysFileBytes(folders.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow(files);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("nosite.html") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitForPosted("named"));
+
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(FocusWindow(main));
+        for (int turn = 0; turn < 10 && WindowTitle(main).find(names[i] + ".html") == std::string::npos; ++turn) {
+            ASSERT_TRUE(Key("ctrl+F6"));
+            WaitUntil([&] { return WindowTitle(main).find(names[i] + ".html") != std::string::npos; }, Ms(1000));
+        }
+        ASSERT_NE(WindowTitle(main).find(names[i] + ".html"), std::string::npos) << WindowTitle(main);
+        ASSERT_TRUE(TypeText("x"));
+        ASSERT_TRUE(Key("ctrl+s"));
+        ASSERT_TRUE(WaitUntil([&] { return ReadFileText(files[i]).rfind("x", 0) == 0; }));
+    }
+
+    const char* reasons[] = {"\"********\" is not a valid password for user bob", "Cannot connect",
+                             "The server name or address could not be resolved"};
+    std::string tab;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            tab = FtpTabText(Program());
+            for (const char* reason : reasons)
+                if (tab.find(reason) == std::string::npos) return false;
+            return true;
+        },
+        Ms(90000)))
+        << tab;
+    EXPECT_EQ(tab.find("\"px\""), std::string::npos) << tab;
+    for (const char* site : {"@badpw", "@closed", "@nohost"})
+        EXPECT_NE(tab.find(std::string("Opening FTP conection ") + site + " to upload " + site + "/docs/"),
+                  std::string::npos)
+            << tab;
+    ASSERT_TRUE(WaitForPosted("hook"));
+    EXPECT_EQ(PostedOnce("hook"), "@hook/docs/hook.html");
+    EXPECT_EQ(tab.find("@hook"), std::string::npos) << tab;
+    EXPECT_EQ(tab.find("@nosite"), std::string::npos) << tab;
+    EXPECT_TRUE(std::filesystem::is_empty(Server().Site())) << "something reached the server";
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
