@@ -10,15 +10,12 @@
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
 #include "platform/base/findfile.h"
-#include "platform/base/utf.h"
 #include "platform/mfc/CInternetException.h"
 #include "platform/net/CFtpConnection.h"
 
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -107,17 +104,14 @@ void FtpUploadThread(const FtpUploadRequest& request)
         line(u"Uploading " + request.localPath + u" FAILED");
         line(reason);
     };
-    // The file is opened once; the transfer reads that very file.
-    const int fd = ::open(vesk::Utf16ToUtf8(std::u16string(local.View())).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        failed(ErrorText(ERROR_FILE_NOT_FOUND));
-    } else if (!connection->SetCurrentDirectory(request.remoteFolder)) {
+    if (!connection->SetCurrentDirectory(request.remoteFolder)) {
         failed(ErrorText(GetLastError()));
     } else {
-        const CString source = vesk::Utf8ToUtf16("/proc/self/fd/" + std::to_string(fd)).c_str();
         const int mode = RemoteMode(*connection, name);
         bool done = false;
-        if (connection->PutFile(source, temp, FTP_TRANSFER_TYPE_BINARY, 1)) {
+        // The layer opens the file once for a transfer and sends what it reads
+        // from that handle; a file gone since the save fails here.
+        if (connection->PutFile(local, temp, FTP_TRANSFER_TYPE_BINARY, 1)) {
             if (connection->Rename(temp, name)) {
                 done = true;
             } else if (connection->Remove(name) && connection->Rename(temp, name)) {
@@ -130,8 +124,7 @@ void FtpUploadThread(const FtpUploadRequest& request)
             if (putError == ERROR_INTERNET_EXTENDED_ERROR) {
                 // The server refused the temporary name itself: in place.
                 line(u"Warning: the server refused the temporary file " + temp + u"; uploading in place");
-                ::lseek(fd, 0, SEEK_SET);
-                if (connection->PutFile(source, name, FTP_TRANSFER_TYPE_BINARY, 1)) done = true;
+                if (connection->PutFile(local, name, FTP_TRANSFER_TYPE_BINARY, 1)) done = true;
                 else failed(ErrorText(GetLastError()));
             } else {
                 failed(ErrorText(putError));
@@ -151,7 +144,6 @@ void FtpUploadThread(const FtpUploadRequest& request)
             line(u"Uploading " + request.localPath + u" completed");
         }
     }
-    if (fd >= 0) ::close(fd);
     connection->Close();
     delete connection;
     delete session;
