@@ -361,14 +361,19 @@ DWORD FtpLink::Logon()
     return 0;
 }
 
-DWORD FtpLink::SetCurrentDirectory(const std::string& folder)
+DWORD FtpLink::Quote(const std::vector<std::string>& commands, const std::string& answered)
 {
-    if (!SafeText(folder)) return ERROR_INVALID_PARAMETER;
     if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
     ResetEasy();
     curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_URL, RootUrl().c_str());
+    return Perform(commands, {}, false, answered);
+}
+
+DWORD FtpLink::SetCurrentDirectory(const std::string& folder)
+{
+    if (!SafeText(folder)) return ERROR_INVALID_PARAMETER;
     const std::string target = Absolute(folder);
-    DWORD error = Perform({"CWD " + target, "PWD"}, {}, false, "CWD " + target);
+    DWORD error = Quote({"CWD " + target, "PWD"}, "CWD " + target);
     if (error) return error;
     std::string reported;
     for (const Reply& r : replies_)
@@ -380,48 +385,33 @@ DWORD FtpLink::SetCurrentDirectory(const std::string& folder)
 DWORD FtpLink::CreateDirectory(const std::string& folder)
 {
     if (!SafeText(folder)) return ERROR_INVALID_PARAMETER;
-    if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
-    ResetEasy();
-    curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_URL, RootUrl().c_str());
-    return Perform({"MKD " + Absolute(folder)}, {}, false, "MKD");
+    return Quote({"MKD " + Absolute(folder)}, "MKD");
 }
 
 DWORD FtpLink::RemoveDirectory(const std::string& folder)
 {
     if (!SafeText(folder)) return ERROR_INVALID_PARAMETER;
-    if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
-    ResetEasy();
-    curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_URL, RootUrl().c_str());
-    return Perform({"RMD " + Absolute(folder)}, {}, false, "RMD");
+    return Quote({"RMD " + Absolute(folder)}, "RMD");
 }
 
 DWORD FtpLink::Rename(const std::string& from, const std::string& to)
 {
     if (!SafeText(from) || !SafeText(to)) return ERROR_INVALID_PARAMETER;
-    if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
-    ResetEasy();
-    curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_URL, RootUrl().c_str());
-    return Perform({"RNFR " + Absolute(from), "RNTO " + Absolute(to)}, {}, false, "RNTO");
+    return Quote({"RNFR " + Absolute(from), "RNTO " + Absolute(to)}, "RNTO");
 }
 
 DWORD FtpLink::Delete(const std::string& file)
 {
     if (!SafeText(file)) return ERROR_INVALID_PARAMETER;
-    if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
-    ResetEasy();
-    curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_URL, RootUrl().c_str());
-    return Perform({"DELE " + Absolute(file)}, {}, false, "DELE");
+    return Quote({"DELE " + Absolute(file)}, "DELE");
 }
 
 DWORD FtpLink::Command(const std::string& command)
 {
     if (!SafeText(command)) return ERROR_INVALID_PARAMETER;
-    if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
-    ResetEasy();
-    curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_URL, RootUrl().c_str());
     // The current folder first, so a command with a relative name works
     // after a reconnection too; its failure does not stop the command.
-    return Perform({"*CWD " + cwd_, command}, {}, false, command);
+    return Quote({"*CWD " + cwd_, command}, command);
 }
 
 DWORD FtpLink::List(const std::string& folder, std::vector<FtpListEntry>& entries)

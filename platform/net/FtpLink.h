@@ -84,6 +84,8 @@ private:
     // its own after ours).
     DWORD Perform(const std::vector<std::string>& quotes, const std::string& custom, bool body,
                   const std::string& answered);
+    // Commands without a data answer, sent on the link's root.
+    DWORD Quote(const std::vector<std::string>& commands, const std::string& answered);
     DWORD Finish(int curlResult);
     DWORD ErrorOf(int curlResult) const;
     void ResetEasy();

@@ -47,14 +47,6 @@ namespace {
 
 CString Text(LPCTSTR text) { return text ? CString(text) : CString(); }
 
-CString SystemMessage(DWORD code)
-{
-    CInternetException e(code);
-    char16_t text[512] = {};
-    e.GetErrorMessage(text, 500);
-    return text;
-}
-
 VARIANT Empty()
 {
     VARIANT v;
@@ -117,25 +109,11 @@ VARIANT CXftp::Open(LPCTSTR address, const VARIANT& user, const VARIANT& passwor
     m_proxyName = StringFromVariant(proxyName, u"").c_str();
     m_proxyBypass = StringFromVariant(proxyBypass, u"").c_str();
 
-    CString message;
     try {
         m_session = new CFTPInternetSession(m_agent, 1, INTERNET_OPEN_TYPE_PRECONFIG, m_proxyName, m_proxyBypass, 0);
-    } catch (CInternetException* e) {
-        CString response;
-        const DWORD code = CFTPInternetSession::LastResponse(response);
-        message = FtpErrorText::ForConnection(FtpErrorText::Style::ScriptOpen, e->m_dwError, m_user, code, response,
-                                              SystemMessage(e->m_dwError));
-        e->Delete();
-        WriteOutput(message, -1);
-        return Bool(false);
-    }
-    try {
         m_connection = m_session->GetFtpConnection(m_address, m_user, m_password, m_port, TRUE);
     } catch (CInternetException* e) {
-        CString response;
-        const DWORD code = CFTPInternetSession::LastResponse(response);
-        message = FtpErrorText::ForConnection(FtpErrorText::Style::ScriptOpen, e->m_dwError, m_user, code, response,
-                                              SystemMessage(e->m_dwError));
+        const CString message = FtpErrorText::ForLastFailure(FtpErrorText::Style::ScriptOpen, e->m_dwError, m_user);
         e->Delete();
         CloseSession();
         WriteOutput(message, -1);

@@ -1,6 +1,24 @@
 #include "projects/ftp/FtpErrorText.h"
 
+#include "projects/ftp/CFTPInternetSession.h"
+
+#include "platform/mfc/CInternetException.h"
 #include "platform/net/wininet.h"
+
+CString FtpErrorText::SystemText(DWORD code)
+{
+    CInternetException e(code);
+    char16_t text[512] = {};
+    e.GetErrorMessage(text, 500);
+    return text;
+}
+
+CString FtpErrorText::ForLastFailure(Style style, DWORD code, const CString& user)
+{
+    CString response;
+    const DWORD responseCode = CFTPInternetSession::LastResponse(response);
+    return ForConnection(style, code, user, responseCode, response, SystemText(code));
+}
 
 CString FtpErrorText::ForConnection(Style style, DWORD code, const CString& user, DWORD responseCode,
                                     const CString& response, const CString& systemText)

@@ -17,6 +17,11 @@ public:
     // the system's message for the code, used when nothing better is known.
     static CString ForConnection(Style style, DWORD code, const CString& user, DWORD responseCode,
                                  const CString& response, const CString& systemText);
+    // ForConnection for a failure the layer has just reported on the calling
+    // thread: its last reply and the system's text for the code.
+    static CString ForLastFailure(Style style, DWORD code, const CString& user);
+    // The system's text for an internet error number.
+    static CString SystemText(DWORD code);
     static constexpr const char16_t* kMaskedPassword = u"********";
     // Replies the program asks for with a buffer of 260 code units; a
     // longer one takes a second fetch.

@@ -16,14 +16,6 @@
 
 namespace {
 
-CString MessageFor(DWORD code)
-{
-    CInternetException e(code);
-    char16_t text[512] = {};
-    e.GetErrorMessage(text, 500);
-    return text;
-}
-
 // "<what> NOT <verb> - error ..." by the server's last reply.
 CString FailureText(const CString& remote, const char16_t* verb, DWORD error, bool download)
 {
@@ -34,7 +26,7 @@ CString FailureText(const CString& remote, const char16_t* verb, DWORD error, bo
         text.Format(u"%s NOT %s - error %u - %s\n", remote.GetString(), verb, unsigned(code), response.GetString());
     } else {
         text.Format(u"%s NOT %s - error %u: %s\n", remote.GetString(), verb, unsigned(error),
-                    (download ? response : MessageFor(error)).GetString());
+                    (download ? response : FtpErrorText::SystemText(error)).GetString());
     }
     return text;
 }
@@ -43,12 +35,9 @@ CString FailureText(const CString& remote, const char16_t* verb, DWORD error, bo
 // the exception is spent.
 void PostConnectionError(const FtpTransferJob& job, CInternetException* e)
 {
-    CString response;
-    const DWORD code = CFTPInternetSession::LastResponse(response);
-    CFTPInternetSession::PostScriptEvent(job.eventScript, u"OnError",
-                                         FtpErrorText::ForConnection(FtpErrorText::Style::ScriptTransfer,
-                                                                     e->m_dwError, job.user, code, response,
-                                                                     MessageFor(e->m_dwError)));
+    CFTPInternetSession::PostScriptEvent(
+        job.eventScript, u"OnError",
+        FtpErrorText::ForLastFailure(FtpErrorText::Style::ScriptTransfer, e->m_dwError, job.user));
     e->Delete();
 }
 
@@ -109,7 +98,7 @@ void FtpScriptTransferThread(FtpTransferJob& job)
                 // A script waiting for its transfer hears that it cannot start.
                 CString text;
                 text.Format(u"%s NOT uploaded - error %u: %s\n", job.remoteName.GetString(),
-                            unsigned(ERROR_FILE_NOT_FOUND), MessageFor(ERROR_FILE_NOT_FOUND).GetString());
+                            unsigned(ERROR_FILE_NOT_FOUND), FtpErrorText::SystemText(ERROR_FILE_NOT_FOUND).GetString());
                 CFTPInternetSession::PostScriptEvent(job.eventScript, u"OnError", text);
             } else {
                 session->m_totalSize = uint64_t(st.st_size);

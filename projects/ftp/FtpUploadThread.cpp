@@ -1,23 +1,21 @@
 #include "projects/ftp/FtpUploadThread.h"
 
 #include "projects/ftp/CFTPInternetSession.h"
+#include "projects/ftp/FtpErrorText.h"
+#include "projects/ftp/FtpOutputTab.h"
 #include "projects/ftp/OpenSiteConnection.h"
 #include "projects/ftp/SiteTable.h"
 
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
-#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/findfile.h"
-#include "platform/base/utf.h"
 #include "platform/mfc/CInternetException.h"
 #include "platform/net/CFtpConnection.h"
 
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -33,14 +31,6 @@ std::u16string UploadKey(const FtpUploadRequest& request)
     return std::u16string((SiteTable::Key(request.site) + u"\n" + request.remoteFolder + name).View());
 }
 
-COutputEdit* FtpTab()
-{
-    COutputTabPanel* panel = g_pOutputTabPanel;
-    const HWND window = panel ? panel->GetSafeHwnd() : nullptr;
-    if (!window) return nullptr;
-    return reinterpret_cast<COutputEdit*>(::SendMessage(window, UM_GET_OUTPUT_TAB, 0, reinterpret_cast<LPARAM>(u"FTP")));
-}
-
 CString ErrorText(DWORD error)
 {
     if (error == ERROR_INTERNET_EXTENDED_ERROR) {
@@ -48,10 +38,7 @@ CString ErrorText(DWORD error)
         CFTPInternetSession::LastResponse(response);
         if (!response.IsEmpty()) return response;
     }
-    CInternetException e(error);
-    char16_t text[512] = {};
-    e.GetErrorMessage(text, 500);
-    return text;
+    return FtpErrorText::SystemText(error);
 }
 
 // The permission bits the layer found for a file, -1 when none.
@@ -95,8 +82,8 @@ void StartFtpUpload(const FtpUploadRequest& request)
 
 void FtpUploadThread(const FtpUploadRequest& request)
 {
-    COutputEdit* tab = FtpTab();
-    auto line = [tab](const CString& text) { WriteOutput(text + u"\r\n", -2, tab); };
+    COutputEdit* tab = FtpOutputTab();
+    auto line = [tab](const CString& text) { WriteOutput(text, -2, tab); };
     CString text;
     text.Format(u"Opening FTP conection %s to upload %s to directory %s", request.site.GetString(),
                 request.localPath.GetString(), request.remoteFolder.GetString());
@@ -117,17 +104,14 @@ void FtpUploadThread(const FtpUploadRequest& request)
         line(u"Uploading " + request.localPath + u" FAILED");
         line(reason);
     };
-    // The file is opened once; the transfer reads that very file.
-    const int fd = ::open(vesk::Utf16ToUtf8(std::u16string(local.View())).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        failed(ErrorText(ERROR_FILE_NOT_FOUND));
-    } else if (!connection->SetCurrentDirectory(request.remoteFolder)) {
+    if (!connection->SetCurrentDirectory(request.remoteFolder)) {
         failed(ErrorText(GetLastError()));
     } else {
-        const CString source = vesk::Utf8ToUtf16("/proc/self/fd/" + std::to_string(fd)).c_str();
         const int mode = RemoteMode(*connection, name);
         bool done = false;
-        if (connection->PutFile(source, temp, FTP_TRANSFER_TYPE_BINARY, 1)) {
+        // The layer opens the file once for a transfer and sends what it reads
+        // from that handle; a file gone since the save fails here.
+        if (connection->PutFile(local, temp, FTP_TRANSFER_TYPE_BINARY, 1)) {
             if (connection->Rename(temp, name)) {
                 done = true;
             } else if (connection->Remove(name) && connection->Rename(temp, name)) {
@@ -140,8 +124,7 @@ void FtpUploadThread(const FtpUploadRequest& request)
             if (putError == ERROR_INTERNET_EXTENDED_ERROR) {
                 // The server refused the temporary name itself: in place.
                 line(u"Warning: the server refused the temporary file " + temp + u"; uploading in place");
-                ::lseek(fd, 0, SEEK_SET);
-                if (connection->PutFile(source, name, FTP_TRANSFER_TYPE_BINARY, 1)) done = true;
+                if (connection->PutFile(local, name, FTP_TRANSFER_TYPE_BINARY, 1)) done = true;
                 else failed(ErrorText(GetLastError()));
             } else {
                 failed(ErrorText(putError));
@@ -161,7 +144,6 @@ void FtpUploadThread(const FtpUploadRequest& request)
             line(u"Uploading " + request.localPath + u" completed");
         }
     }
-    if (fd >= 0) ::close(fd);
     connection->Close();
     delete connection;
     delete session;

@@ -9,20 +9,9 @@
 #include "platform/net/CFtpConnection.h"
 
 namespace {
-CString SystemMessage(DWORD code)
-{
-    CInternetException e(code);
-    char16_t text[512] = {};
-    e.GetErrorMessage(text, 500);
-    return text;
-}
-
 CString ConnectionError(CInternetException* e, const CString& user)
 {
-    CString response;
-    const DWORD code = CFTPInternetSession::LastResponse(response);
-    return FtpErrorText::ForConnection(FtpErrorText::Style::Site, e->m_dwError, user, code, response,
-                                       SystemMessage(e->m_dwError));
+    return FtpErrorText::ForLastFailure(FtpErrorText::Style::Site, e->m_dwError, user);
 }
 } // namespace
 

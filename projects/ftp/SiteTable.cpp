@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 SiteTable g_sites;
+SiteTable g_sitesBackup;
 
 namespace {
 std::string Utf8(const CString& s) { return vesk::Utf16ToUtf8(std::u16string(s.View())); }
@@ -43,7 +44,7 @@ bool SiteTable::Load(const CString& path)
             auto site = std::make_unique<SiteSessionData>();
             site->Serialize(ar);
             if (site->m_strName.IsEmpty()) break;
-            const std::u16string key(site->m_strName.View());
+            const std::u16string key(Key(site->m_strName).View());
             read[key] = std::move(site);
         }
     } catch (CException* e) {
@@ -111,7 +112,7 @@ void SiteTable::Put(const SiteSessionData& site)
 {
     if (site.m_strName.IsEmpty()) return;
     std::lock_guard lock(m_lock);
-    m_sites[std::u16string(site.m_strName.View())] = std::make_unique<SiteSessionData>(site);
+    m_sites[std::u16string(Key(site.m_strName).View())] = std::make_unique<SiteSessionData>(site);
 }
 
 void SiteTable::Remove(const CString& name)
@@ -140,7 +141,7 @@ void SiteTable::Replace(const std::vector<SiteSessionData>& sites)
     m_sites.clear();
     for (const SiteSessionData& site : sites)
         if (!site.m_strName.IsEmpty())
-            m_sites[std::u16string(site.m_strName.View())] = std::make_unique<SiteSessionData>(site);
+            m_sites[std::u16string(Key(site.m_strName).View())] = std::make_unique<SiteSessionData>(site);
 }
 
 void LoadSites() { g_sites.Load(g_dataPath + u"/Sites.bin"); }

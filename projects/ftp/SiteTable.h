@@ -43,6 +43,9 @@ private:
 };
 
 extern SiteTable g_sites;
+// While the site dialog is open: every site as it was when it opened, which
+// Cancel puts back.
+extern SiteTable g_sitesBackup;
 
 // The table and Sites.bin in the data folder: read at start-up, written
 // (and the table emptied) at exit; a failure to write is logged.

@@ -9,6 +9,8 @@
 #include "projects/CEditToolProperties.h"
 #include "projects/CNewBuildDialog.h"
 #include "projects/CXBuild.h"
+#include "projects/ftp/CSiteSessionDataDialog.h"
+#include "projects/ftp/FtpOutputTab.h"
 #include "templates/dash/CNewDashTemplate.h"
 #include "platform/com/oaidl.h"
 
@@ -94,8 +96,29 @@ BOOL CXDialog::ShowPropertyTreeDialog(LPCTSTR title, LPCTSTR prompt, const VARIA
     return ok ? TRUE : FALSE;
 }
 
-VARIANT CXDialog::ShowManageFTPSites(const VARIANT&) { NotAvailable(u"showManageFTPSites"); }
-VARIANT CXDialog::OpenFTPSite() { NotAvailable(u"openFTPSite"); }
+VARIANT CXDialog::ShowManageFTPSites(const VARIANT& siteName)
+{
+    // What the dialog's tests write is seen at once.
+    BringFtpOutputTabForward();
+    PumpMessagesOnUiThread();
+    VARIANT result;
+    VariantInit(&result);
+    {
+        CSiteSessionDataDialog dialog(CString(StringFromVariant(siteName, u"").c_str()), DialogOwner());
+        if (dialog.DoModal() == IDOK) {
+            result.vt = VT_BSTR;
+            result.bstrVal = AllocBstr(dialog.m_strSiteName.View());
+        }
+    }
+    PumpMessagesOnUiThread();
+    return result;
+}
+VARIANT CXDialog::OpenFTPSite()
+{
+    VARIANT none;
+    VariantInit(&none);
+    return ShowManageFTPSites(none);
+}
 BSTR CXDialog::GetNewFilePath(LPCTSTR, LPCTSTR, LPCTSTR) { NotAvailable(u"getNewFilePath"); }
 VARIANT CXDialog::DefineDashTemplateProperties(LPCTSTR title, LPCTSTR typeText)
 {

@@ -255,16 +255,50 @@ std::string Str(const std::string& ascii)
     return out;
 }
 
-// Sites.bin with one site "web" (password "pw", scrambled with the first
-// and last entries of the program's table) and the end record.
-std::string SitesFile(unsigned port, bool passive, const std::string& postSaveScript = {})
+// One record of Sites.bin for the user bob in "/", its two-letter password
+// ("pw" unless given) scrambled with the first and last entries of the
+// program's table when it is saved.
+struct SiteRecord {
+    std::string name = "web";
+    std::string address = "127.0.0.1";
+    unsigned port = 21;
+    bool passive = false;
+    std::string postSaveScript;
+    bool lastUsed = false;
+    bool savePassword = true;
+    std::string password = "pw";
+
+    std::string Bytes() const
+    {
+        const std::string scrambled =
+            savePassword ? U32(2) + U16(char16_t(password[0]) ^ 0xCB50) + U16(char16_t(password[1]) ^ 0x3A71)
+                         : std::string();
+        return U32(2) + Str(name) + Str("/") + Str(address) + Str("bob") + Str("") + Str("") + U16(port) +
+               U32(savePassword ? 1 : 0) + U32(passive ? 1 : 0) + U32(lastUsed ? 1 : 0) + scrambled + Str("") +
+               Str(postSaveScript);
+    }
+};
+
+// Sites.bin: the file version, the records and the end record.
+std::string SitesFileOf(const std::vector<SiteRecord>& sites)
 {
-    const std::string web = U32(2) + Str("web") + Str("/") + Str("127.0.0.1") + Str("bob") + Str("") + Str("") +
-                            U16(port) + U32(1) + U32(passive ? 1 : 0) + U32(0) + U32(2) + U16(u'p' ^ 0xCB50) +
-                            U16(u'w' ^ 0x3A71) + Str("") + Str(postSaveScript);
-    const std::string end = U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) +
-                            U32(0) + U32(0) + U32(0) + Str("") + Str("");
-    return U32(2) + web + end;
+    std::string all = U32(2);
+    for (const SiteRecord& site : sites) all += site.Bytes();
+    return all + U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) + U32(0) +
+           U32(0) + U32(0) + Str("") + Str("");
+}
+
+// Sites.bin with the one site "web".
+std::string SitesFile(unsigned port, bool passive, const std::string& postSaveScript = {}, bool lastUsed = false,
+                      bool savePassword = true)
+{
+    SiteRecord web;
+    web.port = port;
+    web.passive = passive;
+    web.postSaveScript = postSaveScript;
+    web.lastUsed = lastUsed;
+    web.savePassword = savePassword;
+    return SitesFileOf({web});
 }
 
 } // namespace
@@ -330,5 +364,309 @@ TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
     const std::string sites = ReadFileText(Program().DataDir() / "Sites.bin");
     EXPECT_EQ(sites, SitesFile(Server().Port(), false));
     EXPECT_EQ(sites.find(std::string("p\0w\0", 4)), std::string::npos);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+namespace {
+
+// The text of the output tab "FTP" as its file holds it (little-endian
+// UTF-16, written as each line comes), read as ASCII.
+std::string FtpTabText(ProgramHarness& program)
+{
+    const std::string bytes = ReadFileText(program.DataDir() / "Output" / "FTP.output");
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += bytes[i];
+    return text;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The Site Configurations dialog on the screen, placed in dialog units
+// (367 across, 254 down) as the program lays it out.
+class SiteDialog {
+public:
+    explicit SiteDialog(XWindow window) : window_(window)
+    {
+        if (const auto info = GetWindowInfo(window)) {
+            unit_ = (info->width - 6) / 367.0;
+            top_ = info->height - 3 - static_cast<int>(254 * unit_);
+        }
+    }
+    explicit operator bool() const { return window_ != 0; }
+    XWindow Window() const { return window_; }
+    int X(double x) const { return 3 + static_cast<int>(x * unit_); }
+    int Y(double y) const { return top_ + static_cast<int>(y * unit_); }
+    bool ClickAt(double x, double y) const { return Click(window_, X(x), Y(y)); }
+    // Replaces the text of the box whose top left corner is given.
+    bool TypeInto(double x, double y, const std::string& text) const
+    {
+        return ClickAt(x + 20, y + 6) && Key("ctrl+Home ctrl+shift+End BackSpace") && (text.empty() || TypeText(text));
+    }
+    std::string TextOf(double x, double y) const { return CopyTextOfEditAt(window_, X(x + 20), Y(y + 6)); }
+    // A button draws its label black when enabled and grey when not.
+    bool Enabled(const Image& shot, double x, double y) const
+    {
+        return shot.DarkPixels({X(x) + 4, Y(y) + 4, static_cast<int>(55 * unit_) - 8, static_cast<int>(14 * unit_) - 8}) >
+               0;
+    }
+
+    // Where the boxes and buttons stand.
+    static constexpr double kNameX = 125, kNameY = 17, kAddressX = 125, kAddressY = 45, kPortX = 311, kPortY = 45;
+    static constexpr double kRemoteX = 125, kRemoteY = 73, kUserX = 125, kUserY = 157, kPasswordX = 245,
+                            kPasswordY = 157;
+    static constexpr double kSavePasswordX = 130, kSavePasswordY = 183, kListX = 40, kListY = 22;
+    static constexpr double kTestX = 305, kTestY = 176, kNewX = 7, kDeleteX = 66, kOpenX = 187, kCancelX = 246,
+                            kBottomY = 233;
+
+private:
+    XWindow window_ = 0;
+    double unit_ = 1;
+    int top_ = 0;
+};
+
+} // namespace
+
+// The dialog a script brings up with Dialog.openFTPSite(): the script gets
+// the site chosen with Open Site, or nothing on Cancel.
+class FtpSitesTest : public FtpTest {
+protected:
+    XWindow StartWithDialogScript()
+    {
+        const auto script = Program().AddTool("Check/sites.script",
+                                              "!!script\n" + PostHelper() +
+                                                  "function DoCommand() {\n"
+                                                  "  var r = Dialog.openFTPSite();\n"
+                                                  "  put('chosen', r === undefined ? '(nothing)' : r);\n"
+                                                  "}\n!!/script\n");
+        return StartWithScriptOnCtrlShiftF6(script);
+    }
+    SiteDialog OpenDialog(XWindow main)
+    {
+        EXPECT_TRUE(FocusWindow(main));
+        EXPECT_TRUE(Key("ctrl+shift+F6"));
+        return SiteDialog(WaitForWindowByTitle("^Site Configurations$"));
+    }
+    // Presses a bottom-row button that closes the dialog; the script's answer.
+    std::string Close(const SiteDialog& dialog, double x, XWindow main)
+    {
+        const size_t before = Posted("chosen").size();
+        EXPECT_TRUE(dialog.ClickAt(x + 27, SiteDialog::kBottomY + 7));
+        EXPECT_TRUE(WaitForNoWindowByTitle("^Site Configurations$"));
+        EXPECT_TRUE(WaitUntil([&] { return Posted("chosen").size() > before; }));
+        EXPECT_TRUE(FocusWindow(main));
+        return PostedOnce("chosen");
+    }
+    // Presses Test and waits until the test's last line is in the tab.
+    std::string RunConnectionTest(const SiteDialog& dialog)
+    {
+        const size_t before = Count(FtpTabText(Program()), "Finished Connection Test");
+        EXPECT_TRUE(dialog.ClickAt(SiteDialog::kTestX + 27, SiteDialog::kTestY + 7));
+        EXPECT_TRUE(WaitUntil([&] { return Count(FtpTabText(Program()), "Finished Connection Test") > before; },
+                              Ms(30000)));
+        const std::string all = FtpTabText(Program());
+        const size_t start = all.rfind("//////Starting Connection Test");
+        return start == std::string::npos ? all : all.substr(start);
+    }
+};
+
+TEST_F(FtpSitesTest, ASiteTypedInIsTestedOpenedAndKeptAcrossARestart)
+{
+    ASSERT_TRUE(Server().Start()) << Server().Logs();
+    std::filesystem::create_directories(Server().Site() / "docs");
+    XWindow main = StartWithDialogScript();
+    ASSERT_NE(main, 0u);
+    SiteDialog dialog = OpenDialog(main);
+    ASSERT_TRUE(dialog) << "the script did not bring up the dialog";
+    auto shot = Program().SettledShot(dialog.Window(), "sites_empty");
+    ASSERT_TRUE(shot);
+    KeepShot("sites_empty", "program_ftp_sites_empty");
+    using S = SiteDialog;
+    const std::pair<double, double> gated[] = {
+        {S::kOpenX, S::kBottomY}, {S::kTestX, S::kTestY}, {S::kNewX, S::kBottomY}, {S::kDeleteX, S::kBottomY}};
+    for (const auto& [x, y] : gated) EXPECT_FALSE(dialog.Enabled(*shot, x, y)) << x << "," << y;
+    // A name alone is not enough.
+    ASSERT_TRUE(dialog.TypeInto(S::kNameX, S::kNameY, "web"));
+    shot = Program().SettledShot(dialog.Window(), "sites_name_only");
+    ASSERT_TRUE(shot);
+    for (const auto& [x, y] : gated) EXPECT_FALSE(dialog.Enabled(*shot, x, y)) << x << "," << y;
+
+    ASSERT_TRUE(dialog.TypeInto(S::kAddressX, S::kAddressY, "127.0.0.1"));
+    ASSERT_TRUE(dialog.TypeInto(S::kPortX, S::kPortY, Port()));
+    ASSERT_TRUE(dialog.TypeInto(S::kRemoteX, S::kRemoteY, "/docs"));
+    ASSERT_TRUE(dialog.TypeInto(S::kUserX, S::kUserY, "bob"));
+    ASSERT_TRUE(dialog.TypeInto(S::kPasswordX, S::kPasswordY, "pw"));
+    shot = Program().SettledShot(dialog.Window(), "sites_typed");
+    ASSERT_TRUE(shot);
+    KeepShot("sites_typed", "program_ftp_sites_typed");
+    for (const auto& [x, y] : gated) EXPECT_TRUE(dialog.Enabled(*shot, x, y)) << x << "," << y;
+
+    // The "FTP" tab shows each test, for a folder that is there and one that is not.
+    std::string test = RunConnectionTest(dialog);
+    EXPECT_NE(test.find("//////Starting Connection Test to web\r\n"
+                        "Connected to web at directory /\r\n"
+                        "Directory set to /docs\r\n"
+                        "Closing connection\r\n"
+                        "Finished Connection Test\r\n"),
+              std::string::npos)
+        << test;
+    ASSERT_TRUE(dialog.TypeInto(S::kRemoteX, S::kRemoteY, "/nothing"));
+    test = RunConnectionTest(dialog);
+    EXPECT_NE(test.find("Directory could not be set to /nothing\r\n"), std::string::npos) << test;
+    ASSERT_TRUE(dialog.TypeInto(S::kRemoteX, S::kRemoteY, "/"));
+    EXPECT_EQ(Close(dialog, S::kOpenX, main), "web");
+    ExitThroughFileMenu();
+
+    // The record as laid out, last used now, the password scrambled.
+    const std::string sites = ReadFileText(Program().DataDir() / "Sites.bin");
+    EXPECT_EQ(sites, SitesFile(Server().Port(), false, {}, true));
+    EXPECT_EQ(sites.find(std::string("p\0w\0", 4)), std::string::npos);
+
+    main = StartWithDialogScript();
+    ASSERT_NE(main, 0u);
+    dialog = OpenDialog(main);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(Program().SettledShot(dialog.Window(), "sites_restarted"));
+    EXPECT_EQ(dialog.TextOf(S::kNameX, S::kNameY), "web");
+    EXPECT_EQ(dialog.TextOf(S::kAddressX, S::kAddressY), "127.0.0.1");
+    EXPECT_EQ(dialog.TextOf(S::kPortX, S::kPortY), Port());
+    // The password came back too: the test logs on.
+    test = RunConnectionTest(dialog);
+    EXPECT_NE(test.find("Connected to web at directory /"), std::string::npos) << test;
+    EXPECT_EQ(Close(dialog, S::kCancelX, main), "(nothing)");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(FtpSitesTest, CancelPutsBackWhatTheDialogChangedAndPortLettersStoreZero)
+{
+    WriteFileText(Program().DataDir() / "Sites.bin", SitesFile(2121, false));
+    XWindow main = StartWithDialogScript();
+    ASSERT_NE(main, 0u);
+    using S = SiteDialog;
+
+    // A changed password stored by a click on the list, then the site
+    // deleted: Cancel brings both back.
+    SiteDialog dialog = OpenDialog(main);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog.TextOf(S::kNameX, S::kNameY), "web");
+    ASSERT_TRUE(dialog.TypeInto(S::kPasswordX, S::kPasswordY, "changed"));
+    ASSERT_TRUE(dialog.ClickAt(S::kListX, S::kListY));
+    ASSERT_TRUE(dialog.ClickAt(S::kDeleteX + 27, S::kBottomY + 7));
+    ASSERT_TRUE(Program().SettledShot(dialog.Window(), "sites_deleted"));
+    EXPECT_EQ(Close(dialog, S::kCancelX, main), "(nothing)");
+    ExitThroughFileMenu();
+    EXPECT_EQ(ReadFileText(Program().DataDir() / "Sites.bin"), SitesFile(2121, false));
+
+    // Letters in Port store 0; Save Password off writes no password.
+    main = StartWithDialogScript();
+    ASSERT_NE(main, 0u);
+    dialog = OpenDialog(main);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog.TypeInto(S::kPortX, S::kPortY, "ftp"));
+    ASSERT_TRUE(dialog.ClickAt(S::kSavePasswordX, S::kSavePasswordY));
+    EXPECT_EQ(Close(dialog, S::kOpenX, main), "web");
+    ExitThroughFileMenu();
+    const std::string sites = ReadFileText(Program().DataDir() / "Sites.bin");
+    EXPECT_EQ(sites, SitesFile(0, false, {}, true, false));
+
+    // Port 0 shows as 21 after a restart; everything else is kept.
+    main = StartWithDialogScript();
+    ASSERT_NE(main, 0u);
+    dialog = OpenDialog(main);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog.TextOf(S::kPortX, S::kPortY), "21");
+    EXPECT_EQ(dialog.TextOf(S::kUserX, S::kUserY), "bob");
+    ASSERT_TRUE(Program().SettledShot(dialog.Window(), "sites_no_password"));
+    EXPECT_EQ(Close(dialog, S::kCancelX, main), "(nothing)");
+    ExitThroughFileMenu();
+    EXPECT_EQ(ReadFileText(Program().DataDir() / "Sites.bin"), SitesFile(0, false, {}, true, false));
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Saves of files whose sites cannot be reached, or which no site claims,
+// or whose site hands the save to a script: each says why in the "FTP" tab
+// (never with the password) and nothing reaches the server.
+TEST_F(FtpSitesTest, ASaveThatCannotUploadSaysWhyAndASiteScriptTakesTheSaveInstead)
+{
+    ASSERT_TRUE(Server().Start()) << Server().Logs();
+    const auto hook = Program().AddTool("Check/hook.script",
+                                        "!!script\n" + PostHelper() + "function OnPostSave(p) { put('hook', p); }\n!!/script\n");
+    auto site = [&](const std::string& name, const std::string& address, unsigned port) {
+        SiteRecord r;
+        r.name = name;
+        r.address = address;
+        r.port = port;
+        return r;
+    };
+    SiteRecord badPassword = site("badpw", "127.0.0.1", Server().Port());
+    badPassword.password = "px";
+    SiteRecord script = site("hook", "127.0.0.1", Server().Port());
+    script.postSaveScript = hook.string();
+    WriteFileText(Program().DataDir() / "Sites.bin",
+                  SitesFileOf({badPassword, site("closed", "127.0.0.1", MailServers::FreePort()),
+                               site("nohost", "nohost.invalid", 21), script}));
+    const std::vector<std::string> names = {"badpw", "closed", "nohost", "hook", "nosite"};
+    std::vector<std::string> files;
+    std::string named;
+    for (const std::string& name : names) {
+        files.push_back(Program().AddDocument("webroot/" + name + "/docs/" + name + ".html", "<p>" + name + "</p>\n").string());
+        named += "  Application.addNamedDirectory('" + name + "', '" + (Program().WorkDir() / "webroot" / name).string() +
+                 "');\n";
+    }
+    const auto folders = Program().AddTool("Check/folders.script", "!!script\n" + PostHelper() +
+                                                                        "function DoCommand() {\n" + named +
+                                                                        "  put('named', 'ok');\n}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                  HotkeysFileBytes(folders.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow(files);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("nosite.html") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitForPosted("named"));
+
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(FocusWindow(main));
+        for (int turn = 0; turn < 10 && WindowTitle(main).find(names[i] + ".html") == std::string::npos; ++turn) {
+            ASSERT_TRUE(Key("ctrl+F6"));
+            WaitUntil([&] { return WindowTitle(main).find(names[i] + ".html") != std::string::npos; }, Ms(1000));
+        }
+        ASSERT_NE(WindowTitle(main).find(names[i] + ".html"), std::string::npos) << WindowTitle(main);
+        ASSERT_TRUE(TypeText("x"));
+        ASSERT_TRUE(Key("ctrl+s"));
+        ASSERT_TRUE(WaitUntil([&] { return ReadFileText(files[i]).rfind("x", 0) == 0; }));
+    }
+
+    const char* reasons[] = {"\"********\" is not a valid password for user bob", "Cannot connect",
+                             "The server name or address could not be resolved"};
+    std::string tab;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            tab = FtpTabText(Program());
+            for (const char* reason : reasons)
+                if (tab.find(reason) == std::string::npos) return false;
+            return true;
+        },
+        Ms(90000)))
+        << tab;
+    EXPECT_EQ(tab.find("\"px\""), std::string::npos) << tab;
+    for (const char* site : {"@badpw", "@closed", "@nohost"})
+        EXPECT_NE(tab.find(std::string("Opening FTP conection ") + site + " to upload " + site + "/docs/"),
+                  std::string::npos)
+            << tab;
+    ASSERT_TRUE(WaitForPosted("hook"));
+    EXPECT_EQ(PostedOnce("hook"), "@hook/docs/hook.html");
+    EXPECT_EQ(tab.find("@hook"), std::string::npos) << tab;
+    EXPECT_EQ(tab.find("@nosite"), std::string::npos) << tab;
+    EXPECT_TRUE(std::filesystem::is_empty(Server().Site())) << "something reached the server";
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

@@ -236,4 +236,12 @@ TEST(SiteTable, LookupsIgnoreOneLeadingAt)
     EXPECT_EQ(table.Sites().size(), 1u);
     table.Remove(u"@web");
     EXPECT_TRUE(table.Sites().empty());
+    // A site whose own name begins with '@' is one site with "web" too.
+    SiteSessionData at = Web();
+    at.m_strName = u"@web";
+    table.Put(at);
+    table.Put(Web());
+    SiteSessionData found;
+    EXPECT_TRUE(table.Find(u"web", found));
+    EXPECT_EQ(table.Sites().size(), 1u);
 }

@@ -209,7 +209,7 @@ TEST_F(PropertyTreeDialog, TheDialogObjectRefusesWhatItCannotShow)
     } cases[] = {
         {u"Dialog.showPropertyTreeDialog('Options', 'p', 5);", u"Expected PropertyTree object."},
         {u"Dialog.showPropertyTreeDialog('Options', 'p', Dialog);", u"Expected PropertyTree object."},
-        {u"Dialog.openFTPSite();", u"Dialog.openFTPSite() is not available in this version"},
+        {u"Dialog.getNewFilePath('a', 'b', 'c');", u"Dialog.getNewFilePath() is not available in this version"},
         // Not a build: refused before any dialog comes.
         {u"Dialog.editSolution(1);", u"Invalid parameter 1 in call to editSolution()"},
         {u"Dialog.showMoveListItemsDialog('a', 'b', 'c', 'd', 1, 2);",
