@@ -21,7 +21,14 @@ public:
     void SetReadOnly(BOOL readOnly) { m_bReadOnly = readOnly; }
     // Ignored while read-only; otherwise also the changed-since-backup mark.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // The file as opened; the type's opened script then gets the view's
+    // script object.
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // After a save the type's saved script runs, with the view's script
+    // object, when the view is shown.
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+    // The type's close script runs first while the view is shown.
+    void OnCloseDocument() override;
 
     // The backup file of a name: the last '.' becomes '_', a leading "\\" and
     // a leading '/' go, the drive colon goes, ".bak" is appended.

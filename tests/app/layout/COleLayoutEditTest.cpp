@@ -12,6 +12,7 @@
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CFrameWnd.h"
 
+#include "tests/app/layout/PlainComponent.h"
 #include "tests/platform/base/TempTree.h"
 #include "tests/app/MdiTestApp.h"
 
@@ -61,18 +62,7 @@ public:
 };
 
 // An embedded object without persistence.
-class Plain : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        *ppv = riid == IID_IUnknown ? this : nullptr;
-        if (*ppv) AddRef();
-        return *ppv ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    ULONG refs = 1;
-};
+using Plain = PlainComponent;
 
 FakeClient* g_scriptObject = nullptr;
 
