@@ -84,11 +84,15 @@ BOOL COleEditorsDoc::OnOpenDocument(LPCTSTR lpszPathName)
         m_strPathName = lpszPathName;
         MakeTempCopy();
     }
+    return TRUE;
+}
+
+void COleEditorsDoc::RunOpenedScript()
+{
     if (IDispatch* object = ViewScriptObject(this, false)) {
         RunFileOpenedScript(object, this);
         object->Release();
     }
-    return TRUE;
 }
 
 BOOL COleEditorsDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)

@@ -21,9 +21,10 @@ public:
     void SetReadOnly(BOOL readOnly) { m_bReadOnly = readOnly; }
     // Ignored while read-only; otherwise also the changed-since-backup mark.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
-    // The file as opened; the type's opened script then gets the view's
-    // script object.
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // The type's opened script, with the view's script object: run by the
+    // template once the document's window is up.
+    void RunOpenedScript();
     // After a save the type's saved script runs, with the view's script
     // object, when the view is shown.
     BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;

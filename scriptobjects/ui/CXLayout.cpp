@@ -208,7 +208,9 @@ void CXLayout::SetLayoutWindow(COleLayoutEdit* view)
             ::SendMessage(window, UM_EDITOR_ADD_UNDO_COMMAND, 0, reinterpret_cast<LPARAM>(group.release()));
     }
     if (!window) return;
-    m_visible = ::IsWindowVisible(window) ? TRUE : FALSE;
+    // A view being made is not shown yet: its own style says whether it
+    // will be.
+    m_visible = (::GetWindowLong(window, GWL_STYLE) & WS_VISIBLE) ? TRUE : FALSE;
     m_hwnd.store(window);
     ::SendMessage(window, UM_LAYOUT_ATTACH_CLIENT, 0, reinterpret_cast<LPARAM>(GetIDispatch(FALSE)));
 }
@@ -292,6 +294,8 @@ bool CXLayout::Close(bool save, bool ask)
     if (window && view) {
         StorePath(GetPathName());
         const bool visible = ::IsWindowVisible(window) != FALSE;
+        // Opened again, the file shows as it did.
+        m_visible = visible ? TRUE : FALSE;
         ::SendMessage(window, UM_LAYOUT_DETACH_CLIENT, 0, reinterpret_cast<LPARAM>(GetIDispatch(FALSE)));
         m_hwnd.store(nullptr);
         m_view.store(nullptr);
