@@ -142,6 +142,9 @@ TEST_F(LayoutObjectsTest, TheOpenedHandlerGetsTheLayoutAndScriptsCloseReopenAndK
     const XWindow again = StartWithScriptOnCtrlShiftF6(after);
     ASSERT_NE(again, 0u);
     EXPECT_EQ(RunStep(again, out), "LayoutRect|OK|120|true|0/0/0/0|[]|undefined|undefined|");
+    // The damaged maps are kept aside, not lost.
+    for (const char* name : {"LayoutLater.map.bad", "LayoutCut.map.bad"})
+        EXPECT_TRUE(std::filesystem::exists(Program().DataDir() / name)) << name;
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(again, "form.layout"); })) << WindowTitle(again);
     ASSERT_TRUE(FocusWindow(again));
     ExitThroughFileMenu();
