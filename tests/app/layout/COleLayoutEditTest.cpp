@@ -16,6 +16,7 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CMemFile.h"
 
+#include "tests/app/layout/LayoutViewFixture.h"
 #include "tests/app/layout/PlainComponent.h"
 #include "tests/platform/base/TempTree.h"
 #include "tests/app/MdiTestApp.h"
@@ -70,15 +71,11 @@ using Plain = PlainComponent;
 
 FakeClient* g_scriptObject = nullptr;
 
-class OleLayoutEditTest : public TempTree {
+class OleLayoutEditTest : public LayoutViewFixture {
 protected:
     void SetUp() override
     {
-        TempTree::SetUp();
-        env = std::make_unique<MdiTestApp>(P("test.ini"));
-        layout = new CEditorMultiDocTemplate(10, RUNTIME_CLASS(COleLayoutDoc), RUNTIME_CLASS(CLayoutFrame),
-                                             RUNTIME_CLASS(COleLayoutEdit), FALSE);
-        env->app->AddDocTemplate(layout);
+        LayoutViewFixture::SetUp();
         g_pfnCreateLayoutScriptObject = [](COleLayoutEdit* view) -> IDispatch* {
             if (!g_scriptObject) return nullptr;
             view->SendMessage(UM_LAYOUT_ATTACH_CLIENT, 0, reinterpret_cast<LPARAM>(g_scriptObject));
@@ -88,20 +85,9 @@ protected:
     }
     void TearDown() override
     {
-        env.reset();
-        g_pfnCreateLayoutScriptObject = nullptr;
+        LayoutViewFixture::TearDown();
         g_scriptObject = nullptr;
-        TempTree::TearDown();
     }
-    COleLayoutEdit* Open(LPCTSTR path = nullptr)
-    {
-        CDocument* doc = layout->OpenFileDocument(path, TRUE, TRUE, 0);
-        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-        return dynamic_cast<COleLayoutEdit*>(pos ? doc->GetNextView(pos) : nullptr);
-    }
-
-    std::unique_ptr<MdiTestApp> env;
-    CEditorMultiDocTemplate* layout = nullptr;
 };
 
 TEST_F(OleLayoutEditTest, ClientsAttachOnceAndAreReleasedWithTheDocumentsPath)

@@ -4,15 +4,9 @@
 // view; a record naming no file is read past and binds nothing).
 #include "scriptobjects/ui/CXLayout.h"
 
-#include "app/layout/COleLayoutDoc.h"
-#include "app/layout/COleLayoutEdit.h"
-#include "app/templates/CEditorMultiDocTemplate.h"
-#include "mainframe/frames/CLayoutFrame.h"
-
-#include "tests/app/MdiTestApp.h"
+#include "tests/app/layout/LayoutViewFixture.h"
 #include "tests/app/layout/PlainComponent.h"
 #include "tests/platform/mfc/MemFileBytes.h"
-#include "tests/platform/base/TempTree.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 
 #include "platform/mfc/CArchive.h"
@@ -31,30 +25,15 @@ namespace {
 using namespace dispatch_calls;
 using Bytes = std::vector<uint8_t>;
 
-class LayoutObjectTest : public TempTree {
+class LayoutObjectTest : public LayoutViewFixture {
 protected:
     void SetUp() override
     {
-        TempTree::SetUp();
-        env = std::make_unique<MdiTestApp>(P("test.ini"));
-        layout = new CEditorMultiDocTemplate(10, RUNTIME_CLASS(COleLayoutDoc), RUNTIME_CLASS(CLayoutFrame),
-                                             RUNTIME_CLASS(COleLayoutEdit), FALSE);
-        env->app->AddDocTemplate(layout);
+        LayoutViewFixture::SetUp();
         CXLayout::InstallViewFactory();
         MakeFile("forms/form.layout", std::string(2, '\0')); // no items
     }
-    void TearDown() override
-    {
-        env.reset();
-        g_pfnCreateLayoutScriptObject = nullptr;
-        TempTree::TearDown();
-    }
-    COleLayoutEdit* Open()
-    {
-        CDocument* doc = layout->OpenFileDocument(P("forms/form.layout").c_str(), TRUE, TRUE, 0);
-        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-        return dynamic_cast<COleLayoutEdit*>(pos ? doc->GetNextView(pos) : nullptr);
-    }
+    COleLayoutEdit* Open() { return LayoutViewFixture::Open(P("forms/form.layout").c_str()); }
     // The view's own object, with a reference of the test's.
     static IDispatch* ObjectOf(COleLayoutEdit* view)
     {
@@ -62,9 +41,6 @@ protected:
         if (object) object->AddRef();
         return object;
     }
-
-    std::unique_ptr<MdiTestApp> env;
-    CEditorMultiDocTemplate* layout = nullptr;
 };
 
 } // namespace
