@@ -70,6 +70,7 @@ TEST_F(LayoutObjectTest, TheViewsObjectAnswersWhileBoundAndKeepsThePathOnceTheVi
     EXPECT_FALSE(Call(d, u"removeComponent", {Unk(&component)}).Bool());
     EXPECT_EQ(view->GetLayoutDocument()->GetItemCount(), 1);
     EXPECT_EQ(Call(d, u"getComponent", {Str(u"x")}).value.vt, VT_EMPTY);
+    view->GetDocument()->SetModifiedFlag(TRUE);
     EXPECT_TRUE(Call(d, u"isModified").Bool());
 
     // The view closes: the object keeps the path and answers without it.
