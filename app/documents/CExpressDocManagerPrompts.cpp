@@ -31,6 +31,14 @@ int g_openCodePage = -1;
 int g_saveCodePage = -1;
 int g_openReadOnly = 0;
 
+int CodePageListIndex(int codePage)
+{
+    int index = 0;
+    for (POSITION pos = g_codePageList.GetHeadPosition(); pos; ++index)
+        if (::_wtoi(g_codePageList.GetNext(pos)) == codePage) return index;
+    return 0;
+}
+
 namespace {
 
 LineEndFormatLookup g_lineEndFormat;
@@ -86,13 +94,9 @@ void FillList(HWND panel, int id, std::initializer_list<LPCTSTR> items, int sele
 void FillCodePages(HWND panel, int id, int codePage)
 {
     const HWND combo = ::GetDlgItem(panel, id);
-    int selected = 0, index = 0;
-    for (POSITION pos = g_codePageList.GetHeadPosition(); pos; ++index) {
-        const CString& entry = g_codePageList.GetNext(pos);
-        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
-        if (::_wtoi(entry) == codePage) selected = index;
-    }
-    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    for (POSITION pos = g_codePageList.GetHeadPosition(); pos;)
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_codePageList.GetNext(pos).GetString()));
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(CodePageListIndex(codePage)), 0);
 }
 
 int SelectedIndex(HWND panel, int id)

@@ -2,6 +2,7 @@
 
 #include "app/documents/CXFileDialog.h"
 #include "app/shared/NamedFolders.h"
+#include "app/shared/PathRoutines.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/wstring.h"
@@ -31,12 +32,8 @@ CString COFNWnd::QuickAddName(const CString& folder, CString& trimmedFolder)
 {
     trimmedFolder = folder;
     if (folder.GetLength() < 2) return CString();
-    const auto isSeparator = [](TCHAR c) { return c == u'/' || c == u'\\'; };
-    if (isSeparator(trimmedFolder[trimmedFolder.GetLength() - 1]))
-        trimmedFolder = trimmedFolder.Left(trimmedFolder.GetLength() - 1);
-    int i = trimmedFolder.GetLength();
-    while (i > 0 && !isSeparator(trimmedFolder[i - 1])) --i;
-    return trimmedFolder.Mid(i);
+    RemoveTrailingSeparator(trimmedFolder);
+    return trimmedFolder.Mid(LastSeparator(trimmedFolder) + 1);
 }
 
 void COFNWnd::DropDownMenu()
@@ -59,14 +56,9 @@ void COFNWnd::DropDownMenu()
 void COFNWnd::GoToNamedFolder(int index)
 {
     if (!m_pOwner || !m_pOwner->m_hWnd) return;
-    CString name;
-    int i = 0;
-    for (POSITION pos = m_namedFolders.GetHeadPosition(); pos; ++i) {
-        const CString& entry = m_namedFolders.GetNext(pos);
-        if (i == index) name = entry;
-    }
-    if (name.IsEmpty()) return;
-    const CString folder = ExpandNamedPath(name, 0);
+    const POSITION pos = m_namedFolders.FindIndex(index);
+    if (!pos) return;
+    const CString folder = ExpandNamedPath(m_namedFolders.GetAt(pos), 0);
     // A named folder whose folder is gone leaves the dialog where it is.
     if (folder.IsEmpty() || folder[0] == u'@' || ::GetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES) return;
     ::SendMessage(m_pOwner->m_hWnd, UM_FILEDIALOG_SET_PATH, 0, reinterpret_cast<LPARAM>(folder.GetString()));
@@ -75,13 +67,9 @@ void COFNWnd::GoToNamedFolder(int index)
 void COFNWnd::QuickAdd()
 {
     const HWND dialog = ::GetParent(m_hWnd);
-    if (!dialog) return;
-    const LRESULT n = ::SendMessage(dialog, CDM_GETFOLDERPATH, 0, 0);
-    if (n <= 1) return;
-    std::u16string buffer(static_cast<size_t>(n) + 1, u'\0');
-    ::SendMessage(dialog, CDM_GETFOLDERPATH, static_cast<WPARAM>(n) + 1, reinterpret_cast<LPARAM>(buffer.data()));
+    if (!dialog || !m_pOwner || !m_pOwner->m_hWnd) return;
     CString folder;
-    const CString name = QuickAddName(CString(buffer.c_str()), folder);
+    const CString name = QuickAddName(m_pOwner->GetFolderPath(), folder);
     if (name.IsEmpty()) return;
     // A name that already stands for another folder is the user's own:
     // replaced only when the user says so.

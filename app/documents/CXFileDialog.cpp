@@ -3,6 +3,7 @@
 #include "app/documents/COFNWnd.h"
 #include "app/documents/FilePrompts.h"
 #include "app/shared/CodePages.h"
+#include "app/shared/PathRoutines.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/win/commctrl/commctrl.h"
@@ -13,18 +14,8 @@ int g_fileDialogNavigating = 0;
 namespace {
 constexpr int kToolbarId = 1088;
 constexpr int kListContainerId = 1121;
-constexpr int kEncodingBoxId = 1155;
 constexpr int kToolbarGrowth = 42;
 constexpr int kSavedNameChars = 519;
-
-CString Ask(HWND dialog, UINT message)
-{
-    const LRESULT n = ::SendMessage(dialog, message, 0, 0);
-    if (n <= 0) return CString();
-    std::u16string buffer(static_cast<size_t>(n) + 1, u'\0');
-    ::SendMessage(dialog, message, static_cast<WPARAM>(n) + 1, reinterpret_cast<LPARAM>(buffer.data()));
-    return CString(buffer.c_str());
-}
 
 bool IsToolbar(HWND window)
 {
@@ -64,7 +55,7 @@ BEGIN_MESSAGE_MAP(CXFileDialog, CFileDialog)
 END_MESSAGE_MAP()
 
 CXFileDialog::CXFileDialog(BOOL bOpenFileDialog, DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
-    : CFileDialog(bOpenFileDialog, nullptr, nullptr, dwFlags, lpszFilter, pParentWnd), m_bOpenFileDialog(bOpenFileDialog)
+    : CFileDialog(bOpenFileDialog, nullptr, nullptr, dwFlags, lpszFilter, pParentWnd)
 {
 }
 
@@ -174,33 +165,20 @@ LRESULT CXFileDialog::OnSetPath(WPARAM, LPARAM lParam)
 void CXFileDialog::RecordNames()
 {
     m_bNamesSplit = false;
-    const HWND dialog = ExplorerDialog();
-    if (!dialog) return;
-    m_strFileNames = Ask(dialog, CDM_GETSPEC);
-    m_strFolder = Ask(dialog, CDM_GETFOLDERPATH);
+    if (!ExplorerDialog()) return;
+    m_strFileNames = GetFileName();
+    m_strFolder = GetFolderPath();
 }
 
 void CXFileDialog::ShowRememberedCodePage()
 {
-    const HWND box = m_hWnd ? ::GetDlgItem(m_hWnd, kEncodingBoxId) : nullptr;
+    const HWND box = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_OPEN_ENCODING) : nullptr;
     if (!m_bOpenFileDialog || !box) return;
-    CString folder = m_strFolder;
-    folder.Remove(u'"');
-    if (folder.IsEmpty() || (folder[folder.GetLength() - 1] != u'/' && folder[folder.GetLength() - 1] != u'\\'))
-        folder += u"/";
-    // Several quoted names begin with a quote: no single file to show.
-    const int quote = m_strFileNames.Find(u'"');
-    const CString first = quote < 0 ? m_strFileNames : m_strFileNames.Left(quote);
+    // Of several files selected, the first one's.
+    const std::vector<CString> names = SplitFileNames(m_strFileNames);
     int codePage = 0;
-    if (first.IsEmpty() || !GetFileCodePage(codePage, folder + first)) return;
-    int index = 0, selected = 0;
-    for (POSITION pos = g_codePageList.GetHeadPosition(); pos; ++index) {
-        if (::_wtoi(g_codePageList.GetNext(pos)) == codePage) {
-            selected = index;
-            break;
-        }
-    }
-    ::SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    if (names.empty() || names.front().IsEmpty() || !GetFileCodePage(codePage, PathOfName(names.front()))) return;
+    ::SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(CodePageListIndex(codePage)), 0);
     g_openCodePage = codePage;
 }
 
@@ -209,8 +187,6 @@ void CXFileDialog::OnFileNameChange()
     RecordNames();
     ShowRememberedCodePage();
 }
-
-void CXFileDialog::OnFolderChange() {}
 
 BOOL CXFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -261,10 +237,14 @@ CString CXFileDialog::GetNextPathName(POSITION& pos) const
         return CString();
     }
     pos = index + 1 < m_names.size() ? reinterpret_cast<POSITION>(static_cast<INT_PTR>(index + 2)) : nullptr;
+    return PathOfName(m_names[index]);
+}
+
+CString CXFileDialog::PathOfName(const CString& name) const
+{
     // A name typed with its whole path stands for itself.
-    const CString& name = m_names[index];
     if (!name.IsEmpty() && (name[0] == u'/' || name[0] == u'\\')) return name;
     CString path = m_strFolder;
-    if (path.IsEmpty() || (path[path.GetLength() - 1] != u'/' && path[path.GetLength() - 1] != u'\\')) path += u"/";
-    return path + m_names[index];
+    AppendPathComponent(path, name);
+    return path;
 }

@@ -44,13 +44,11 @@ public:
 
     CString m_strFolder;
     CString m_strFileNames;
-    BOOL m_bOpenFileDialog;
     COFNWnd* m_pToolbar = nullptr;
 
 protected:
     BOOL OnInitDialog() override;
     void OnFileNameChange() override;
-    void OnFolderChange() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     afx_msg LRESULT OnSetPath(WPARAM wParam, LPARAM lParam);
@@ -60,6 +58,8 @@ private:
     HWND ExplorerDialog() const;
     void RecordNames();
     void ShowRememberedCodePage();
+    // A chosen name as a full path in the recorded folder.
+    CString PathOfName(const CString& name) const;
 
     // Set when the last DoModal overflowed the name buffer.
     bool m_bFromRecord = false;

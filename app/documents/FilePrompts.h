@@ -18,6 +18,10 @@ extern int g_saveCodePage;
 // The "Open Read Only" box; cleared before each open prompt.
 extern int g_openReadOnly;
 
+// The index of a code page's entry in the prompts' code-page list; 0 (the
+// first entry) when the list has none.
+int CodePageListIndex(int codePage);
+
 // The line-ending format (0 cr/lf, 1 lf, 2 cr) of an open document, for
 // the save prompt to offer; false when the document has none (not a source
 // document). The editor installs it; without it the format stays as it is.

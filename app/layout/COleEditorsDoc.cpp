@@ -7,6 +7,9 @@
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/seams/MainWindowMessages.h"
+#include "editor/view/ScriptEditRequest.h"
+#include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -47,11 +50,27 @@ bool ReadOnlyAttribute(const CString& path)
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-bool HasVisibleView(CDocument* doc)
+CView* FirstView(CDocument* doc)
 {
     POSITION pos = doc->GetFirstViewPosition();
-    CView* view = pos ? doc->GetNextView(pos) : nullptr;
+    return pos ? doc->GetNextView(pos) : nullptr;
+}
+
+bool HasVisibleView(CDocument* doc)
+{
+    CView* view = FirstView(doc);
     return view && ::IsWindow(view->m_hWnd) && ::IsWindowVisible(view->m_hWnd);
+}
+
+// The script object of the document's first view (a new reference), when
+// the view's window exists (and, with `shown`, is visible); else null.
+IDispatch* ViewScriptObject(CDocument* doc, bool shown)
+{
+    CView* view = FirstView(doc);
+    if (!view || !::IsWindow(view->m_hWnd) || (shown && !::IsWindowVisible(view->m_hWnd))) return nullptr;
+    IDispatch* object = nullptr;
+    view->SendMessage(UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&object));
+    return object;
 }
 
 } // namespace
@@ -66,6 +85,34 @@ BOOL COleEditorsDoc::OnOpenDocument(LPCTSTR lpszPathName)
         MakeTempCopy();
     }
     return TRUE;
+}
+
+void COleEditorsDoc::RunOpenedScript()
+{
+    if (IDispatch* object = ViewScriptObject(this, false)) {
+        RunFileOpenedScript(object, this);
+        object->Release();
+    }
+}
+
+BOOL COleEditorsDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
+{
+    if (!CDocument::DoSave(lpszPathName, bReplace)) return FALSE;
+    if (IDispatch* object = ViewScriptObject(this, true)) {
+        RunFileSavedScript(m_bSavingAutomatically, object, this);
+        object->Release();
+    }
+    return TRUE;
+}
+
+void COleEditorsDoc::OnCloseDocument()
+{
+    IDispatch* object = GetPathName().IsEmpty() ? nullptr : ViewScriptObject(this, true);
+    if (object) RunCloseFileScript(object, this);
+    CDocument::OnCloseDocument();
+    if (!object) return;
+    object->Release();
+    if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->m_hWnd)) ::PostMessage(main->m_hWnd, UM_SIGNAL_EVENT, 0, 0);
 }
 
 void COleEditorsDoc::TakeReadOnlyAttribute() { m_bReadOnly = ReadOnlyAttribute(GetPathName()); }

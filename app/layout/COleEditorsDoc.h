@@ -22,6 +22,14 @@ public:
     // Ignored while read-only; otherwise also the changed-since-backup mark.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // The type's opened script, with the view's script object: run by the
+    // template once the document's window is up.
+    void RunOpenedScript();
+    // After a save the type's saved script runs, with the view's script
+    // object, when the view is shown.
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+    // The type's close script runs first while the view is shown.
+    void OnCloseDocument() override;
 
     // The backup file of a name: the last '.' becomes '_', a leading "\\" and
     // a leading '/' go, the drive colon goes, ".bak" is appended.

@@ -7,11 +7,16 @@
 #include "app/layout/COleLayoutDoc.h"
 #include "app/layout/COleLayoutEditCommand.h"
 #include "app/layout/COleLayoutItem.h"
+#include "editor/view/EditorMessages.h"
+#include "editor/view/EditorViewState.h"
+#include "editor/view/ScriptEditRequest.h"
 
 #include "platform/base/wstring.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/oleauto.h"
+#include "platform/mfc/CArchive.h"
 #include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/menus/menus.h"
@@ -50,6 +55,13 @@ BEGIN_MESSAGE_MAP(COleLayoutEdit, CView)
     ON_MESSAGE(UM_LAYOUT_GET_PATH, OnGetPath)
     ON_MESSAGE(UM_LAYOUT_PRINT, OnPrint)
     ON_MESSAGE(UM_LAYOUT_ADD_ITEM, OnAddItem)
+    ON_MESSAGE(UM_EDITOR_ADD_UNDO_COMMAND, OnAddUndoCommand)
+    ON_MESSAGE(UM_EDITOR_GET_SCRIPT_EDITOR, OnGetScriptObject)
+    ON_MESSAGE(UM_EDITOR_IS_MODIFIED, OnIsModified)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_EDITABLE, OnScriptEditable)
+    ON_MESSAGE(UM_RELOAD_DOCUMENT, OnReloadDocument)
+    ON_MESSAGE(UM_EDITOR_STORE_VIEW_STATE, OnStoreViewState)
+    ON_MESSAGE(UM_EDITOR_RESTORE_VIEW_STATE, OnRestoreViewState)
     ON_WM_CONTEXTMENU()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -183,6 +195,71 @@ LRESULT COleLayoutEdit::OnAddItem(WPARAM, LPARAM lParam)
     if (COleLayoutItem* item = document->CreateLayoutItem(reinterpret_cast<IUnknown*>(lParam), this))
         item->DoVerb(COleLayoutItem::kVerbShow, this);
     return 1;
+}
+
+LRESULT COleLayoutEdit::OnAddUndoCommand(WPARAM, LPARAM lParam)
+{
+    AddUndoCommand(reinterpret_cast<COleLayoutEditCommand*>(lParam));
+    return 0;
+}
+
+LRESULT COleLayoutEdit::OnGetScriptObject(WPARAM, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<IDispatch**>(lParam);
+    if (!out || !m_pEditorObject) return 0;
+    m_pEditorObject->AddRef();
+    *out = m_pEditorObject;
+    return 1;
+}
+
+LRESULT COleLayoutEdit::OnIsModified(WPARAM, LPARAM)
+{
+    CDocument* document = GetDocument();
+    return document && document->IsModified() ? 1 : 0;
+}
+
+LRESULT COleLayoutEdit::OnScriptEditable(WPARAM, LPARAM)
+{
+    // Answered, never set: a layout's read-only state is its file's.
+    COleLayoutDoc* document = GetLayoutDocument();
+    if (!document) return -1;
+    return document->IsReadOnly() ? 0 : 1;
+}
+
+LRESULT COleLayoutEdit::OnReloadDocument(WPARAM, LPARAM lParam)
+{
+    // Changes are kept unless the reload is forced.
+    COleLayoutDoc* document = GetLayoutDocument();
+    if (!document || document->GetPathName().IsEmpty() || (document->IsModified() && !lParam)) return 0;
+    const CString path = document->GetPathName();
+    document->DeleteTempCopy();
+    const BOOL reloaded = document->OnOpenDocument(path);
+    document->UpdateAllViews(nullptr);
+    return reloaded;
+}
+
+LRESULT COleLayoutEdit::OnStoreViewState(WPARAM, LPARAM lParam)
+{
+    auto* archive = reinterpret_cast<CArchive*>(lParam);
+    if (!archive) return 0;
+    // The frame's placement; a layout has no rows or selection to keep.
+    EditorViewState state;
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    CFrameWnd* frame = GetParentFrame();
+    if (frame && frame->GetWindowPlacement(&wp)) state.SetPlacement(wp);
+    state.Store(*archive);
+    return 0;
+}
+
+LRESULT COleLayoutEdit::OnRestoreViewState(WPARAM wParam, LPARAM)
+{
+    const auto* state = reinterpret_cast<const EditorViewState*>(wParam);
+    CFrameWnd* frame = GetParentFrame();
+    if (!state || !state->IsPresent() || !frame) return 0;
+    const WINDOWPLACEMENT wp = state->Placement();
+    frame->SetWindowPlacement(&wp);
+    return 0;
 }
 
 void COleLayoutEdit::OnContextMenu(CWnd*, CPoint point)

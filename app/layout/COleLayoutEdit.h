@@ -67,6 +67,13 @@ protected:
     afx_msg LRESULT OnGetPath(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAddItem(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAddUndoCommand(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetScriptObject(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnIsModified(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnScriptEditable(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnReloadDocument(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStoreViewState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRestoreViewState(WPARAM wParam, LPARAM lParam);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg void OnDestroy();
 

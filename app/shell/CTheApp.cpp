@@ -7,6 +7,8 @@
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/CEditorsModule.h"
+#include "app/layout/COleLayoutDoc.h"
+#include "app/layout/COleLayoutEdit.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/shared/EventScripts.h"
 #include "app/documents/CExpressDocManager.h"
@@ -637,6 +639,9 @@ void CTheApp::RegisterDocumentTemplates()
         m_pKernoTemplate = add(browser.kerno);
         m_pKernoTemplate2 = add(browser.kerno2);
         m_pHtmlDesignerTemplate = add(browser.htmlDesigner);
+        if ((m_pLayoutTemplate = add(new CEditorMultiDocTemplate(10, RUNTIME_CLASS(COleLayoutDoc),
+                                                                  RUNTIME_CLASS(COleLayoutEdit), script(u"Layout file")))))
+            m_pLayoutTemplate->m_bShowInFileNew = FALSE;
         m_pNoTypeTemplate = make(282, "CSourceDoc", "CTextEdit", u"No type file");
     }
     m_pWorkspaceTemplate = new CWorkspaceTemplate;

@@ -112,6 +112,8 @@ public:
     CEditorMultiDocTemplate* m_pOutputTemplate = nullptr;
     CEditorMultiDocTemplate* m_pScriptTemplate = nullptr;
     CEditorMultiDocTemplate* m_pNoTypeTemplate = nullptr;
+    // Layout files: opened (not offered by File/New) in a layout view.
+    CEditorMultiDocTemplate* m_pLayoutTemplate = nullptr;
     // Types scripts defined: editor types, and web-edit types (the manager owns both).
     std::vector<CEditorMultiDocTemplate*> m_userEditorTemplates;
     std::vector<CDocTemplate*> m_userTypeTemplates;

@@ -40,6 +40,7 @@ const vesk::StringTableEntry kDocStrings[] = {
     {275, u"X\nOutput\nOutput file\nOutput files (*.output)\n.output\nOutput.File.4\nOutput File\nOutput\n"},
     {276, u"X\nScript\nScript file\nScript files (*.script)\n.script\nZVScript.File.4\nTarvex Script File\nScript\n"},
     {282, u"X\nNo Type\nNo Type file\nNo Type Files (*)\n\n\n\n\nNo Type Files\n"},
+    {10, u"X\nLayout\nLayout file\nLayout files (*.layout)\n.layout\n\nTarvex Layout File\nLayout\n"},
 };
 
 std::mutex g_classLock;

@@ -165,6 +165,9 @@ CDocument* CEditorMultiDocTemplate::OpenFileDocumentImpl(LPCTSTR lpszPathName, B
     InitialUpdateFrameEx(pFrame, pDocument, bMakeVisible, bActivate, nViewState);
     // Its window is up now: the lists of open files look again.
     SignalDocumentsChanged();
+    // The handlers hear of the layouts the user opens, once they are shown.
+    if (auto* ole = dynamic_cast<COleEditorsDoc*>(pDocument); ole && bMakeVisible && !path.IsEmpty() && path[0] != u'.')
+        ole->RunOpenedScript();
 
     if (!ex) {
         if (!path.IsEmpty() && path[0] != u'.') RecordFileOpen(path);

@@ -916,16 +916,7 @@ EditorViewState CSourceEdit::GetViewState()
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     if (frame && frame->GetWindowPlacement(&wp)) {
-        state.flags = static_cast<int32_t>(wp.flags);
-        state.showCmd = static_cast<int32_t>(wp.showCmd);
-        state.minPosition[0] = wp.ptMinPosition.x;
-        state.minPosition[1] = wp.ptMinPosition.y;
-        state.maxPosition[0] = wp.ptMaxPosition.x;
-        state.maxPosition[1] = wp.ptMaxPosition.y;
-        state.normalRect[0] = wp.rcNormalPosition.left;
-        state.normalRect[1] = wp.rcNormalPosition.top;
-        state.normalRect[2] = wp.rcNormalPosition.right;
-        state.normalRect[3] = wp.rcNormalPosition.bottom;
+        state.SetPlacement(wp);
         // A maximised active child is saved maximised whatever its own placement says.
         if (IsActiveChildMaximized()) {
             state.flags = WPF_RESTORETOMAXIMIZED;
@@ -948,14 +939,11 @@ void CSourceEdit::ApplySelectionRecord(const EditorViewState& s)
     TextPosition start{std::max(0, s.anchorRow), std::max(0, s.anchorChar)};
     TextPosition end{std::max(0, s.caretRow), std::max(0, s.caretChar)};
     if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr) {
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof wp;
-        const bool maximize = g_restoreMaximized != 0;
-        wp.flags = static_cast<UINT>(maximize ? WPF_RESTORETOMAXIMIZED : s.flags);
-        wp.showCmd = static_cast<UINT>(maximize ? SW_SHOWMAXIMIZED : s.showCmd);
-        wp.ptMinPosition = {s.minPosition[0], s.minPosition[1]};
-        wp.ptMaxPosition = {s.maxPosition[0], s.maxPosition[1]};
-        wp.rcNormalPosition = {s.normalRect[0], s.normalRect[1], s.normalRect[2], s.normalRect[3]};
+        WINDOWPLACEMENT wp = s.Placement();
+        if (g_restoreMaximized != 0) {
+            wp.flags = WPF_RESTORETOMAXIMIZED;
+            wp.showCmd = SW_SHOWMAXIMIZED;
+        }
         frame->SetWindowPlacement(&wp);
     }
     m_nTopRow = s.topRow;

@@ -30,6 +30,32 @@ void GetInts(CArchive& ar, int32_t* values, int count)
 
 } // namespace
 
+void EditorViewState::SetPlacement(const WINDOWPLACEMENT& wp)
+{
+    flags = static_cast<int32_t>(wp.flags);
+    showCmd = static_cast<int32_t>(wp.showCmd);
+    minPosition[0] = wp.ptMinPosition.x;
+    minPosition[1] = wp.ptMinPosition.y;
+    maxPosition[0] = wp.ptMaxPosition.x;
+    maxPosition[1] = wp.ptMaxPosition.y;
+    normalRect[0] = wp.rcNormalPosition.left;
+    normalRect[1] = wp.rcNormalPosition.top;
+    normalRect[2] = wp.rcNormalPosition.right;
+    normalRect[3] = wp.rcNormalPosition.bottom;
+}
+
+WINDOWPLACEMENT EditorViewState::Placement() const
+{
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.flags = static_cast<UINT>(flags);
+    wp.showCmd = static_cast<UINT>(showCmd);
+    wp.ptMinPosition = {minPosition[0], minPosition[1]};
+    wp.ptMaxPosition = {maxPosition[0], maxPosition[1]};
+    wp.rcNormalPosition = {normalRect[0], normalRect[1], normalRect[2], normalRect[3]};
+    return wp;
+}
+
 bool EditorViewState::IsPresent() const
 {
     if (length != 44) return false;

@@ -11,6 +11,8 @@
 // record is absent and never applied.
 #pragma once
 
+#include "platform/win/winuser.h"
+
 #include <cstdint>
 
 class CArchive;
@@ -32,6 +34,9 @@ struct EditorViewState {
     static constexpr int kSize = 64;
 
     bool IsPresent() const;
+    // The placement fields from a frame's placement, and back.
+    void SetPlacement(const WINDOWPLACEMENT& wp);
+    WINDOWPLACEMENT Placement() const;
     // The 64-byte form. Store raises the archive's wrong-direction error on
     // a loading archive; Load on a storing one, and end-of-file on a short
     // record. Load clears the whole record first and sets the length to 44.

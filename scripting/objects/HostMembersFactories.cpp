@@ -28,6 +28,7 @@
 #include "projects/ftp/CXftp.h"
 #include "projects/CXTool.h"
 // Progress bar
+#include "scriptobjects/ui/CXLayoutRect.h"
 #include "scriptobjects/ui/CXProgressBar.h"
 #include "scriptobjects/data/CXOption.h"
 // Progress bar end
@@ -130,6 +131,8 @@ void NewArray(HostCall& call) { call.ReturnObject((new CXArray(int(call.Int(0)))
 
 // A left not below the right is a width, a top not below the bottom a
 // height: the rectangle is then centred on the main window that way.
+void NewLayoutRect(HostCall& call) { call.ReturnObject((new CXLayoutRect)->GetIDispatch(FALSE)); }
+
 void NewRect(HostCall& call)
 {
     RECT rect{int(call.Int(0)), int(call.Int(1)), int(call.Int(2)), int(call.Int(3))};
@@ -353,8 +356,6 @@ void NewProcess(HostCall& call) { call.ReturnObject((new CXProcess)->GetIDispatc
 // A program counter with no mark yet; the script holds its one reference.
 void NewProgramCounter(HostCall& call) { call.ReturnObject(new CXProgramCounter); }
 
-void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
-
 // A package of a built-in type over folders that exist (made when missing).
 // The program defines no package types beyond the built-in ones, so any
 // other type is refused like a built-in one whose folders cannot be made.
@@ -430,7 +431,7 @@ const HostMemberRow kRows[] = {
      VT_VARIANT, true, UI, ClassTarget(u"ProgressBar"), false, NewProgressBar},
     {u"newProcess", Method, {}, VT_DISPATCH, true, Caller, ClassTarget(u"Process"), false, NewProcess},
     {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NewProgramCounter},
-    {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},
+    {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NewLayoutRect},
     {u"newOption", Method, {PStr, PAny, Opt(DefInt(0)), Opt(DefText(u""))}, VT_DISPATCH, false, Caller,
      ClassTarget(u"Option"), false, NewOption},
     {u"newTool", Method, {Opt(kNone)}, VT_DISPATCH, true, Caller, ClassTarget(u"Tool"), false, NewTool},

@@ -13,6 +13,7 @@
 #include "scripting/objects/MapFileCache.h"
 #include "scriptobjects/data/CXDocumentTemplate.h"
 #include "scriptobjects/data/CXPropertyBridge.h"
+#include "scriptobjects/ui/CXLayout.h"
 #include "scriptobjects/ui/CXMenu.h"
 #include "platform/win/menus/menus.h"
 #include "platform/net/CSocket.h"
@@ -120,6 +121,8 @@ void InitScripting()
         return (new CXMenu(label ? label : u"", set ? set : u"", menu))->GetIDispatch(FALSE);
     };
     SetDefaultScriptMenuWrapper(std::move(menus));
+    // Every layout view makes its Layout object, which its type's scripts get.
+    CXLayout::InstallViewFactory();
     // Language views
     // The editor's views run their command scripts (the context-help
     // scripts among them) through the host's DoCommand runner, with the

@@ -1,7 +1,6 @@
 #include "scriptobjects/data/CXDocument.h"
 
 #include "app/shared/MainWndMessaging.h"
-#include "app/shared/ObjectsReadScope.h"
 #include "app/shared/ScriptParams.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "browser/CKernoView.h"
@@ -39,12 +38,6 @@ const VARIANT& Arg(const DispCall& call, UINT i)
     const VARIANT& v = call.Arg(i);
     if (V_VT(&v) == (VT_VARIANT | VT_BYREF) && v.pvarVal) return *v.pvarVal;
     return v;
-}
-
-std::u16string NameArg(const DispCall& call, UINT i)
-{
-    std::u16string name;
-    return StringFromOptionalVariant(Arg(call, i), u"", name);
 }
 
 bool BoolArg(const DispCall& call, UINT i)
@@ -140,24 +133,12 @@ DispatchTable MakeDocumentDispatchTable()
         const DWORD a = Attributes(Owner(call).GetPathName());
         call.Return(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0);
     });
-    table.Method(u"getProperty", 9, VT_VARIANT, {optional, optional}, [](DispCall& call) {
-        const VARIANT& fallback = Arg(call, 1);
-        VARIANT value = Owner(call).GetProperty(NameArg(call, 0), V_VT(&fallback) == VT_ERROR ? nullptr : &fallback);
-        ReturnOwned(call, value);
-    });
-    table.Method(u"setProperty", 10, VT_BOOL, {optional, optional}, [](DispCall& call) {
-        VARIANT value;
-        VariantInit(&value);
-        VariantCopyInd(&value, &Arg(call, 1));
-        if (V_VT(&value) == VT_ERROR) VariantInit(&value);
-        Owner(call).SetProperty(NameArg(call, 0), value);
-        VariantClear(&value);
-        call.Return(true);
-    });
-    table.Method(u"removeProperty", 11, VT_VARIANT, {optional}, [](DispCall& call) {
-        VARIANT value = Owner(call).RemoveProperty(NameArg(call, 0));
-        ReturnOwned(call, value);
-    });
+    table.Method(u"getProperty", 9, VT_VARIANT, {optional, optional},
+                 [](DispCall& call) { Owner(call).Properties().GetMember(call); });
+    table.Method(u"setProperty", 10, VT_BOOL, {optional, optional},
+                 [](DispCall& call) { Owner(call).Properties().SetMember(call); });
+    table.Method(u"removeProperty", 11, VT_VARIANT, {optional},
+                 [](DispCall& call) { Owner(call).Properties().RemoveMember(call); });
     return table;
 }
 
@@ -183,13 +164,7 @@ CXDocument::CXDocument()
     m_viewState.length = 0;
 }
 
-CXDocument::~CXDocument() { ClearProperties(); }
-
-void CXDocument::ClearProperties()
-{
-    for (auto& [name, value] : m_properties) VariantClear(&value);
-    m_properties.clear();
-}
+CXDocument::~CXDocument() = default;
 
 void* CXDocument::FindOpenDocument() const
 {
@@ -265,30 +240,12 @@ bool CXDocument::Close(bool flag1, bool flag2)
 
 VARIANT CXDocument::GetProperty(const std::u16string& name, const VARIANT* fallback) const
 {
-    VARIANT value;
-    VariantInit(&value);
-    if (const auto it = m_properties.find(name); it != m_properties.end()) VariantCopy(&value, &it->second);
-    else if (fallback) VariantCopyInd(&value, fallback);
-    return value;
+    return m_properties.Get(name, fallback);
 }
 
-void CXDocument::SetProperty(const std::u16string& name, const VARIANT& value)
-{
-    VARIANT& slot = m_properties[name];
-    VariantClear(&slot);
-    VariantCopy(&slot, &value);
-}
+void CXDocument::SetProperty(const std::u16string& name, const VARIANT& value) { m_properties.Set(name, value); }
 
-VARIANT CXDocument::RemoveProperty(const std::u16string& name)
-{
-    VARIANT value;
-    VariantInit(&value);
-    if (auto it = m_properties.find(name); it != m_properties.end()) {
-        value = it->second; // the entry's value passes to the caller
-        m_properties.erase(it);
-    }
-    return value;
-}
+VARIANT CXDocument::RemoveProperty(const std::u16string& name) { return m_properties.Remove(name); }
 
 void CXDocument::Serialize(CArchive& ar)
 {
@@ -297,11 +254,7 @@ void CXDocument::Serialize(CArchive& ar)
         ar << m_strPath;
         ar << static_cast<int>(m_nStoredValue);
         m_viewState.Store(ar);
-        for (const auto& [name, value] : m_properties) {
-            ar << CString(std::u16string_view(name));
-            WriteVariant(value, ar);
-        }
-        ar << CString();
+        m_properties.Store(ar);
         return;
     }
     const UINT schema = ar.GetObjectSchema();
@@ -318,18 +271,6 @@ void CXDocument::Serialize(CArchive& ar)
     ar >> m_strPath >> stored;
     m_nStoredValue = stored;
     m_viewState.Load(ar);
-    ClearProperties();
-    if (schema < 2) return;
-    ObjectsReadScope scope(ar);
-    for (;;) {
-        CString name;
-        ar >> name;
-        if (name.IsEmpty()) break;
-        VARIANT value;
-        VariantInit(&value);
-        ReadVariant(ar, value, scope.Table());
-        VARIANT& slot = m_properties[std::u16string(name.View())];
-        VariantClear(&slot);
-        slot = value;
-    }
+    m_properties.Clear();
+    if (schema >= 2) m_properties.Load(ar);
 }

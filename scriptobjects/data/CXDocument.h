@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/view/EditorViewState.h"
+#include "app/shared/ScriptPropertyMap.h"
 #include "app/shared/VariantArchive.h"
 #include "platform/mfc/afxdisp.h"
 
@@ -39,16 +40,16 @@ public:
     VARIANT GetProperty(const std::u16string& name, const VARIANT* fallback) const;
     void SetProperty(const std::u16string& name, const VARIANT& value);
     VARIANT RemoveProperty(const std::u16string& name);
+    ScriptPropertyMap& Properties() { return m_properties; }
 
 private:
     // The open document of the path and its first view; null when none.
     void* FindOpenDocument() const;
     // Captures the state of `view` when it is an editor view.
     void CaptureViewState(void* view);
-    void ClearProperties();
 
     CString m_strPath;
     EditorViewState m_viewState{};
     int32_t m_nStoredValue = 1;
-    std::map<std::u16string, VARIANT> m_properties;
+    ScriptPropertyMap m_properties;
 };

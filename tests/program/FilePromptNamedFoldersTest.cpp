@@ -1,9 +1,9 @@
 // The Named Directories button of the program's file prompts, as a user
 // drives it with the mouse and keys: File/Open jumps to a named folder and
 // opens a file typed there, Save As keeps the typed name across the jump,
-// Quick Add names the folder shown, and a script's folder picker jumps
-// without ending and then answers the folder. The button is found in a
-// picture of the dialog by its folder image.
+// Quick Add names the folder shown (kept across a restart), and a script's
+// folder picker jumps without ending and then answers the folder. The button
+// is found in a picture of the dialog by its folder image.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +145,33 @@ TEST_F(FilePromptNamedFoldersTest, TheButtonJumpsToNamedFoldersAndQuickAddNamesT
     EXPECT_NE(got.find("@Picked"), std::string::npos) << got;
 
     ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+
+    // After a restart the folder Quick Add named is still there: in the
+    // prompt's menu (seen in the kept picture) and in the program's list.
+    std::filesystem::remove(out);
+    const XWindow again = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(again, 0u);
+    ASSERT_TRUE(Key("ctrl+o"));
+    dialog = WaitForWindowByTitle("^Open");
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(OpenNamedFolderMenu(dialog, "open-after-restart"));
+    ASSERT_TRUE(Program().SettledShot(0, "named-folder-menu-after-restart"));
+    KeepShot("named-folder-menu-after-restart", "program_named_folder_menu_after_restart");
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Open"));
+    ASSERT_TRUE(FocusWindow(again));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    dialog = WaitForWindowByTitle("^Pick a folder$");
+    ASSERT_NE(dialog, 0u);
+    Program().SettledShot(dialog, "picker-after-restart");
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Program().WaitForFile(out, "|")) << "the script did not finish after the restart";
+    const std::string kept = ReadFileText(out);
+    EXPECT_NE(kept.find("@projA"), std::string::npos) << "Quick Add's folder after a restart: " << kept;
+    ASSERT_TRUE(FocusWindow(again));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

@@ -862,7 +862,8 @@ TEST_F(DocManagerTest, ASelectionTooLongForThePromptsBufferStillOpensEveryFile)
 }
 
 // Moving onto a file whose encoding is remembered shows that encoding in
-// the prompt's box; a file without a record, or several files, leave it.
+// the prompt's box; a file without a record leaves it; of several files
+// selected the first one counts.
 TEST_F(DocManagerTest, TheOpenPromptShowsTheEncodingRememberedForTheFileUnderTheCursor)
 {
     prompts::OfferTwoCodePages();
@@ -886,14 +887,19 @@ TEST_F(DocManagerTest, TheOpenPromptShowsTheEncodingRememberedForTheFileUnderThe
         pick(u"plain.txt");
         pick(u"cyrillic.txt");
         pick(u"plain.txt");
+        // Both selected, the box back on the default: the first file's.
+        ::SendMessage(box, CB_SETCURSEL, 1, 0);
+        ::SendMessage(list, LB_SETSEL, TRUE, -1);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        shown.push_back(static_cast<int>(::SendMessage(box, CB_GETCURSEL, 0, 0)));
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     };
     ::SetTimer(nullptr, 0, 30, prompts::Act);
     CString name;
     manager_->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr, u"", u"");
     // 65001 first (the default), then the remembered 1252, kept on a file
-    // without a record.
-    EXPECT_EQ(shown, (std::vector<int>{1, 0, 0}));
+    // without a record; of several files the first one's.
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 0, 0}));
     SetFileCodePage(-1, P("in/cyrillic.txt").c_str(), false);
     prompts::g_step = nullptr;
     g_defaultDirectory.Empty();

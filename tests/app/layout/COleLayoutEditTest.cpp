@@ -10,8 +10,14 @@
 #include "platform/base/utf.h"
 #include "platform/com/oaidl.h"
 #include "platform/com/oleauto.h"
+#include "editor/view/EditorMessages.h"
+#include "editor/view/EditorViewState.h"
+#include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CMemFile.h"
 
+#include "tests/app/layout/LayoutViewFixture.h"
+#include "tests/app/layout/PlainComponent.h"
 #include "tests/platform/base/TempTree.h"
 #include "tests/app/MdiTestApp.h"
 
@@ -61,30 +67,15 @@ public:
 };
 
 // An embedded object without persistence.
-class Plain : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        *ppv = riid == IID_IUnknown ? this : nullptr;
-        if (*ppv) AddRef();
-        return *ppv ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    ULONG refs = 1;
-};
+using Plain = PlainComponent;
 
 FakeClient* g_scriptObject = nullptr;
 
-class OleLayoutEditTest : public TempTree {
+class OleLayoutEditTest : public LayoutViewFixture {
 protected:
     void SetUp() override
     {
-        TempTree::SetUp();
-        env = std::make_unique<MdiTestApp>(P("test.ini"));
-        layout = new CEditorMultiDocTemplate(10, RUNTIME_CLASS(COleLayoutDoc), RUNTIME_CLASS(CLayoutFrame),
-                                             RUNTIME_CLASS(COleLayoutEdit), FALSE);
-        env->app->AddDocTemplate(layout);
+        LayoutViewFixture::SetUp();
         g_pfnCreateLayoutScriptObject = [](COleLayoutEdit* view) -> IDispatch* {
             if (!g_scriptObject) return nullptr;
             view->SendMessage(UM_LAYOUT_ATTACH_CLIENT, 0, reinterpret_cast<LPARAM>(g_scriptObject));
@@ -94,20 +85,9 @@ protected:
     }
     void TearDown() override
     {
-        env.reset();
-        g_pfnCreateLayoutScriptObject = nullptr;
+        LayoutViewFixture::TearDown();
         g_scriptObject = nullptr;
-        TempTree::TearDown();
     }
-    COleLayoutEdit* Open(LPCTSTR path = nullptr)
-    {
-        CDocument* doc = layout->OpenFileDocument(path, TRUE, TRUE, 0);
-        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-        return dynamic_cast<COleLayoutEdit*>(pos ? doc->GetNextView(pos) : nullptr);
-    }
-
-    std::unique_ptr<MdiTestApp> env;
-    CEditorMultiDocTemplate* layout = nullptr;
 };
 
 TEST_F(OleLayoutEditTest, ClientsAttachOnceAndAreReleasedWithTheDocumentsPath)
@@ -230,6 +210,55 @@ TEST_F(OleLayoutEditTest, WithoutAContextMenuTheViewSaysSo)
     ASSERT_NE(view, nullptr);
     view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(10, 10));
     EXPECT_EQ(env->messages, std::vector<std::string>{"Popup not defined"});
+}
+
+// The frame's placement goes into the view-state record and a record puts
+// the frame back where it was; an absent record moves nothing. The view
+// also answers what the layout script object asks of it.
+TEST_F(OleLayoutEditTest, TheViewStateRecordKeepsTheFramesPlacement)
+{
+    COleLayoutEdit* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFrameWnd* frame = view->GetParentFrame();
+    frame->MoveWindow(12, 14, 300, 200);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        EXPECT_EQ(view->SendMessage(UM_EDITOR_STORE_VIEW_STATE, 0, reinterpret_cast<LPARAM>(&ar)), 0);
+    }
+    EXPECT_EQ(file.GetLength(), static_cast<ULONGLONG>(EditorViewState::kSize));
+    file.SeekToBegin();
+    EditorViewState state;
+    {
+        CArchive ar(&file, CArchive::load);
+        state.Load(ar);
+    }
+    ASSERT_TRUE(state.IsPresent());
+    EXPECT_EQ(state.normalRect[0], 12);
+    EXPECT_EQ(state.normalRect[2], 312);
+
+    frame->MoveWindow(40, 50, 100, 100);
+    const EditorViewState zero; // all zero: no placement
+    view->SendMessage(UM_EDITOR_RESTORE_VIEW_STATE, reinterpret_cast<WPARAM>(&zero), 0);
+    CRect moved;
+    frame->GetWindowRect(&moved);
+    frame->GetParent()->ScreenToClient(&moved);
+    EXPECT_EQ(moved.left, 40) << "an absent record moves nothing";
+    view->SendMessage(UM_EDITOR_RESTORE_VIEW_STATE, reinterpret_cast<WPARAM>(&state), 0);
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    frame->GetWindowPlacement(&wp);
+    EXPECT_EQ(wp.rcNormalPosition.left, 12);
+    EXPECT_EQ(wp.rcNormalPosition.right, 312);
+
+    EXPECT_EQ(view->SendMessage(UM_EDITOR_IS_MODIFIED), 0);
+    view->GetDocument()->SetModifiedFlag(TRUE);
+    EXPECT_EQ(view->SendMessage(UM_EDITOR_IS_MODIFIED), 1);
+    view->GetDocument()->SetModifiedFlag(FALSE);
+    auto* group = new COleLayoutGroupCommand;
+    group->AddCommand(new COleLayoutMoveCommand(1, RECT{0, 0, 1, 1}, RECT{2, 2, 3, 3}));
+    view->SendMessage(UM_EDITOR_ADD_UNDO_COMMAND, 0, reinterpret_cast<LPARAM>(group));
+    EXPECT_TRUE(view->CanUndo()) << "the view owns the group as its newest edit";
 }
 
 TEST_F(OleLayoutEditTest, TheTypesMouseMoveScriptIsFoundAtTheInitialUpdate)

@@ -7,6 +7,7 @@
 
 #include "tests/app/shared/ScriptValueCalls.h"
 #include "tests/editor/view/SourceEditFixture.h"
+#include "tests/platform/mfc/MemFileBytes.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 
 #include "app/shared/MainWndMessaging.h"
@@ -36,13 +37,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Contents(CMemFile& file)
-{
-    Bytes out(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
-    return out;
-}
+Bytes Contents(CMemFile& file) { return MemFileBytes(file); }
 
 void Put(Bytes& out, uint32_t v)
 {

@@ -73,6 +73,16 @@ inline VARIANT Obj(IDispatch* d)
     return v;
 }
 
+inline VARIANT Unk(IUnknown* u)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_UNKNOWN;
+    v.punkVal = u;
+    u->AddRef();
+    return v;
+}
+
 // Calls (or reads) a member with the arguments in script order; the
 // arguments are cleared afterwards.
 inline Outcome Call(IDispatch* object, const char16_t* name, std::vector<VARIANT> args = {},
