@@ -10,9 +10,11 @@
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
+#include "editor/seams/MainWindowMessages.h" // UM_RELOAD_DOCUMENT
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
+#include "platform/base/wintime.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxmsg.h"
@@ -265,6 +267,21 @@ int CWebDoc::CheckOutsideChange(BOOL force)
     if (choice == 1) ReloadFromDisk();
     else if (choice == 2) SetModifiedFlag(TRUE);
     return 0;
+}
+
+void CWebDoc::OnIdle()
+{
+    const DWORD now = ::GetTickCount();
+    const DWORD interval = DWORD(g_nReadOnlyUpdateInterval < 1000 ? 5000 : g_nReadOnlyUpdateInterval);
+    if (now - m_dwLastIdleCheck < interval) return;
+    m_dwLastIdleCheck = now;
+    if (!g_bCheckChangedFiles && !g_bMonitorReadOnlyStatus) return;
+    CWebEdit* view = GetWebEdit();
+    if (m_bClosed || GetPathName().IsEmpty() || !view || !view->GetSafeHwnd() || CWebEdit::GetActiveWebEdit() != view)
+        return;
+    // The check may ask the user, so it runs from the queue and not inside
+    // the idle pass.
+    view->PostMessage(UM_RELOAD_DOCUMENT, 0, 0);
 }
 
 // --- Closing
