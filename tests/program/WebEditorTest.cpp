@@ -298,6 +298,7 @@ TEST_F(WebEditorTest, OutsideChangesReachThePage)
         [&] {
             if ((question = WaitForWindowByTitle("^File Changed$", Ms(300)))) return true;
             FocusWindow(main);
+            Key("shift");
             return false;
         },
         Ms(20000)))
@@ -312,7 +313,16 @@ TEST_F(WebEditorTest, OutsideChangesReachThePage)
     std::filesystem::permissions(document_, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                 std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    EXPECT_TRUE(WaitUntil([&] { return Called("Event_OnReadOnlyChange 1"); }, Ms(20000))) << Calls();
+    // The program looks at its files while it is busy with the user.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (Called("Event_OnReadOnlyChange 1")) return true;
+            FocusWindow(main);
+            Key("shift");
+            return false;
+        },
+        Ms(20000)))
+        << Calls();
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(ClickOn(main, kTextArea));
     ASSERT_TRUE(TypeText("y"));
