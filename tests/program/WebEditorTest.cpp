@@ -97,12 +97,14 @@ protected:
         for (int i = 1; i <= n; ++i) out += SettingValue("call" + std::to_string(i)) + "\n";
         return out;
     }
-    bool Called(const std::string& line) { return Calls().find(line + "\n") != std::string::npos; }
+    bool Called(const std::string& line) { return CountOf(line) > 0; }
     int CountOf(const std::string& line)
     {
         const std::string calls = Calls();
         int n = 0;
-        for (size_t at = calls.find(line + "\n"); at != std::string::npos; at = calls.find(line + "\n", at + 1)) ++n;
+        // Whole lines only ("undo 1" is no "do 1").
+        for (size_t at = calls.find(line + "\n"); at != std::string::npos; at = calls.find(line + "\n", at + 1))
+            n += at == 0 || calls[at - 1] == '\n';
         return n;
     }
     // How many pixels of the window have the colour.
@@ -330,8 +332,7 @@ TEST_F(WebEditorTest, OutsideChangesReachThePage)
         << Calls();
     ASSERT_TRUE(Key("ctrl+s"));
     // A command the page hears after the save's keys.
-    ASSERT_TRUE(Key("alt+e"));
-    ASSERT_TRUE(Key("a"));
+    ASSERT_TRUE(Key("ctrl+a"));
     ASSERT_TRUE(WaitUntil([&] { return CountOf("Edit_SelectAll") == 1; })) << Calls();
     EXPECT_EQ(CountOf("File_Save " + document_.string() + " false"), 0) << Calls();
     EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
@@ -341,17 +342,17 @@ TEST_F(WebEditorTest, OutsideChangesReachThePage)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// The Edit commands: Select All goes to the page's function, Copy (the page
-// has none) to the engine, which copies the page's selection; Cut is greyed
-// by the page's update function and does nothing.
+// The Edit commands: Select All (by its keys) goes to the page's function,
+// Edit/Copy (the page has none) to the engine, which copies the page's
+// selection; Edit/Cut is greyed by the page's update function and does
+// nothing.
 TEST_F(WebEditorTest, EditCommandsGoToThePageOrTheEngine)
 {
     AddNotesType("true");
     const XWindow main = OpenNotes();
     ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
     ASSERT_TRUE(ClickOn(main, kTextArea));
-    ASSERT_TRUE(Key("alt+e"));
-    ASSERT_TRUE(Key("a"));
+    ASSERT_TRUE(Key("ctrl+a"));
     ASSERT_TRUE(WaitUntil([&] { return Called("Edit_SelectAll"); })) << Calls();
     ASSERT_TRUE(Key("alt+e"));
     ASSERT_TRUE(Key("c"));
@@ -361,8 +362,7 @@ TEST_F(WebEditorTest, EditCommandsGoToThePageOrTheEngine)
     ASSERT_TRUE(Key("t"));
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(Key("Escape"));
-    ASSERT_TRUE(Key("alt+e"));
-    ASSERT_TRUE(Key("a"));
+    ASSERT_TRUE(Key("ctrl+a"));
     ASSERT_TRUE(WaitUntil([&] { return CountOf("Edit_SelectAll") == 2; })) << Calls();
     EXPECT_EQ(CountOf("input"), 0) << "the greyed Cut changed the text: " << Calls();
     EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
@@ -470,6 +470,7 @@ TEST_F(WebEditorTest, APageTabOfTheProjectPanelShowsItsPage)
                                           "', '" + tabPage.parent_path().string() +
                                           "', '', 0, -1);\n"
                                           "  Application.setConfiguration('Check', 'added', String(n));\n"
+                                          "  Application.showWorkspacePanel(true);\n"
                                           "  Application.selectWorkspaceTab('Page Tab');\n");
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
