@@ -10,6 +10,7 @@
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
+#include "editor/seams/MainWindowMessages.h" // UM_RELOAD_DOCUMENT
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -265,6 +266,19 @@ int CWebDoc::CheckOutsideChange(BOOL force)
     if (choice == 1) ReloadFromDisk();
     else if (choice == 2) SetModifiedFlag(TRUE);
     return 0;
+}
+
+void CWebDoc::OnIdle()
+{
+    // The application calls this no more often than its interval for these
+    // checks.
+    if (!g_bCheckChangedFiles && !g_bMonitorReadOnlyStatus) return;
+    CWebEdit* view = GetWebEdit();
+    if (m_bClosed || GetPathName().IsEmpty() || !view || !view->GetSafeHwnd() || CWebEdit::GetActiveWebEdit() != view)
+        return;
+    // The check may ask the user, so it runs from the queue and not inside
+    // the idle pass.
+    view->PostMessage(UM_RELOAD_DOCUMENT, 0, 0);
 }
 
 // --- Closing

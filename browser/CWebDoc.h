@@ -19,6 +19,10 @@ public:
     // the file; else a changed read-only state is told to the page and a
     // newer file brings the reload question. Answers 1 after a forced reload.
     virtual int CheckOutsideChange(BOOL force);
+    // While its view is the active one, the document has its file looked at
+    // now and then (as the text editors do), so that a change made outside
+    // shows without the user switching windows.
+    void OnIdle() override;
     // Closing may go on (always); the page is told once.
     virtual BOOL BeforeClose();
     // A save of the user (autoSave false) or an automatic one: a read-only

@@ -1,4 +1,5 @@
 #include "mainframe/CMainFrame.h"
+#include "browser/CWebPanel.h"
 #include "browser/HelpIndexLoader.h"
 #include "browser/help/CInfoTab.h"
 #include "projects/ftp/UploadSavedFileToSite.h"
@@ -822,6 +823,8 @@ BOOL CMainFrame::CreateWorkspacePanel()
     if (size.cx > 0) m_wndProjectPanel.m_sizeDocked = size;
     InstallProjectPanelHosts(m_wndProjectPanel);
     m_wndProjectPanel.SetInfoTabMaker(&CInfoTab::Make);
+    m_wndProjectPanel.SetWebTabMaker(
+        [](CWnd* area, LPCTSTR path, LPCTSTR page) -> CWnd* { return CWebPanel::Make(area, path, page); });
     m_wndProjectPanel.CreateTabs();
     ShowControlBar(&m_wndProjectPanel, g_bShowProjectPanel ? TRUE : FALSE, FALSE);
     return TRUE;

@@ -127,10 +127,7 @@ CProjectPanel::CProjectPanel()
 CProjectPanel::~CProjectPanel()
 {
     for (Tab* tab : m_tabs) {
-        if (tab->window) {
-            if (tab->window->m_hWnd) tab->window->DestroyWindow();
-            delete tab->window;
-        }
+        DestroyTabWindow(tab);
         delete tab->button;
         delete tab;
     }
@@ -180,6 +177,11 @@ int CProjectPanel::AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR pat
         tab->shown = app->GetProfileInt(kVisibilitySection, tab->name, 1) != 0;
     CProjectView* view = m_hWnd ? CreateTabView(kind) : nullptr;
     tab->window = view;
+    CWnd* page = nullptr;
+    if (kind == kWebTab && m_hWnd && m_webTabMaker) {
+        EnsureTabArea();
+        tab->window = page = m_webTabMaker(&m_wndTabArea, tab->path, tab->text);
+    }
     m_tabs.push_back(tab);
     if (m_nCurrentTab < 0) m_nCurrentTab = 0;
     // A panel without a window yet makes its buttons when it lays them out.
@@ -189,6 +191,8 @@ int CProjectPanel::AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR pat
             view->DestroyWindow();
             delete view;
         }
+        // A page's window deletes itself.
+        if (page) page->DestroyWindow();
         delete tab;
         if (m_tabs.empty()) m_nCurrentTab = -1;
         return -1;
@@ -200,6 +204,10 @@ int CProjectPanel::AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR pat
         if (!bitmapId) view->Initialize(tab->name, tab->text, tab->path, flags);
         LayoutTabWindows();
         if (index == m_nCurrentTab) view->ShowWindow(SW_SHOW);
+    }
+    if (page) {
+        LayoutTabWindows();
+        if (index == m_nCurrentTab) page->ShowWindow(SW_SHOW);
     }
     return index;
 }
@@ -240,6 +248,22 @@ void CProjectPanel::EnsureTabArea()
     if (!m_wndTabArea.m_hWnd)
         m_wndTabArea.CreateEx(WS_EX_CLIENTEDGE, AfxRegisterWndClass(CS_DBLCLKS), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                               CRect(0, 0, 10, 10), this, kTabAreaId);
+}
+
+void CProjectPanel::DestroyTabWindow(Tab* tab)
+{
+    CWnd* window = tab->window;
+    if (!window) return;
+    if (window->m_hWnd) window->DestroyWindow();
+    // A page's window has deleted itself and left the table meanwhile.
+    delete tab->window;
+    tab->window = nullptr;
+}
+
+void CProjectPanel::ForgetWebPanel(CWnd* window)
+{
+    for (Tab* tab : m_tabs)
+        if (tab->window == window) tab->window = nullptr;
 }
 
 int CProjectPanel::AddInfoTab()
@@ -567,10 +591,7 @@ bool CProjectPanel::ShowTabPath(LPCTSTR path)
 bool CProjectPanel::RemoveTab(int index)
 {
     if (!IsTab(index)) return false;
-    if (CWnd* window = m_tabs[index]->window) {
-        if (window->m_hWnd) window->DestroyWindow();
-        delete window;
-    }
+    DestroyTabWindow(m_tabs[index]);
     if (CToolsBitmapButton* button = m_tabs[index]->button) {
         if (button->m_hWnd) button->DestroyWindow();
         delete button;

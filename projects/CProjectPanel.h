@@ -4,8 +4,9 @@
 //
 // The panel keeps its list of tabs (name, kind, shown flag, watched folders,
 // the current one). Tree tabs have a project view as their window, made when
-// the panel has a window; the hosted pages and the FTP and class trees keep a
-// window-less entry until their views exist.
+// the panel has a window; a hosted page gets its window from the page maker
+// the main window installs; the FTP and class trees keep a window-less entry
+// until their views exist.
 #pragma once
 
 #include "projects/IInfoTab.h"
@@ -56,6 +57,13 @@ public:
     // begin with when the documents tab is wanted and the help index engine
     // is on; without one the documents folder is a tools tree.
     void SetInfoTabMaker(InfoTabMaker maker) { m_infoTabMaker = maker; }
+    // The maker of a hosted page's window (kind -1): a child of the tab area
+    // on a document named `path`, showing `page`; null when none was made.
+    using WebTabMaker = CWnd* (*)(CWnd* area, LPCTSTR path, LPCTSTR page);
+    void SetWebTabMaker(WebTabMaker maker) { m_webTabMaker = maker; }
+    // A hosted page's window that is going: no tab refers to it any more
+    // (the panel neither shows nor destroys it again).
+    void ForgetWebPanel(CWnd* window);
     // The information tab's window, or null.
     CWnd* GetInfoTab() const;
     // The tree of a tab, or null.
@@ -172,6 +180,8 @@ private:
     // window could not be made.
     bool CreateTabButton(int index);
     bool IsTab(int index) const { return index >= 0 && index < GetTabCount(); }
+    // Destroys the tab's window and deletes it unless it deleted itself.
+    void DestroyTabWindow(Tab* tab);
     // Makes the view of a tree kind inside the tab area; null for the kinds
     // whose views do not exist yet.
     CProjectView* CreateTabView(int kind);
@@ -195,5 +205,6 @@ private:
     int m_nCurrentTab = -1;
     bool m_bInfoTabActive = false;
     InfoTabMaker m_infoTabMaker = nullptr;
+    WebTabMaker m_webTabMaker = nullptr;
     CString m_strInfoPage;
 };

@@ -2,11 +2,13 @@
 
 #include "platform/mfc/CMultiDocTemplate.h"
 
+#include "platform/base/wstring.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -54,6 +56,30 @@ TEST_F(WebDocTest, SaveAllWritesOnlyModifiedPagesThatStillHaveTheirFile)
     loose.SetModifiedFlag(TRUE);
     EXPECT_TRUE(loose.SaveDocument(FALSE, FALSE));
     EXPECT_TRUE(loose.RunCloseScript());
+}
+
+// The backup of a file in the temporary folder: its title and extension in
+// the name, never the name of a file that is there.
+TEST_F(WebDocTest, TheBackupNameIsNewInTheFolderAndNamesTheFile)
+{
+    MakeDir("Temp");
+    const CString folder = P("Temp").c_str();
+    const CString first = CWebDoc::BackupName(folder, u"/work/notes/todo.npg");
+    const std::string name = std::filesystem::path(vesk::Utf16ToUtf8(first.View())).filename().string();
+    EXPECT_EQ(name.rfind("todo_npg", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+    EXPECT_EQ(vesk::Utf16ToUtf8(first.View()).rfind(N("Temp") + "/", 0), 0u);
+    // Taken names are passed over.
+    for (int i = 0; i < 3; ++i) {
+        const CString taken = CWebDoc::BackupName(folder, u"/work/notes/todo.npg");
+        const std::string path = vesk::Utf16ToUtf8(taken.View());
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        std::ofstream(path) << "backup";
+    }
+    // A file without extension.
+    const std::string bare =
+        std::filesystem::path(vesk::Utf16ToUtf8(CWebDoc::BackupName(folder, u"/work/README").View())).filename();
+    EXPECT_EQ(bare.rfind("README_", 0), 0u) << bare;
 }
 
 } // namespace

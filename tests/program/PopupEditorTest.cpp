@@ -29,8 +29,9 @@ protected:
         const auto info = GetWindowInfo(id);
         return info && info->viewable;
     }
-    // The script of the hot key: the popup's text (or "(nothing)") goes
-    // into the result file once the popup has closed.
+    // The script of the hot key opens a popup twice, one after the other:
+    // each popup's text (or "(nothing)") goes in front of the result file
+    // once the popup has closed.
     std::string Script(const std::filesystem::path& document, const std::filesystem::path& result)
     {
         return "!!script\n"
@@ -41,7 +42,11 @@ protected:
                "  typed = editor.copy(0, 0, last, editor.getLineLength(last));\n"
                "}\n"
                "function DoCommand(id, p) {\n"
-               "  typed = null;\n" // the script stays loaded between runs
+               "  Round();\n"
+               "  Round();\n"
+               "}\n"
+               "function Round() {\n"
+               "  typed = null;\n"
                "  Application.showGeneratedPage('" +
                document.string() +
                "');\n"
@@ -83,8 +88,9 @@ protected:
 };
 
 // The script shows the file in its page first (the shot "no_popup" shows a
-// script's error). Off for now: the second popup over the page does not
-// always open, and the program then does not end when asked to.
+// script's error), and opens a second popup once the first has closed.
+// Off: both popups now come and give their text back, but the program then
+// does not end when asked to; cause not found yet.
 TEST_F(PopupEditorTest, DISABLED_TypedLinesComeBackToTheScriptWhenThePopupCloses)
 {
     const auto page = Program().AddDocument("NotesEditor.html", "<html><body>notes</body></html>\n");
@@ -139,9 +145,8 @@ TEST_F(PopupEditorTest, DISABLED_TypedLinesComeBackToTheScriptWhenThePopupCloses
 
     // Opened again and closed unchanged: the script gets nothing.
     const std::string before = ReadFileText(result);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F5"));
-    const XWindow again = WaitForPopup();
+    XWindow again = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (again = WaitForPopup()) != 0 && again != popup; }));
     ASSERT_NE(again, 0u);
     ASSERT_TRUE(FocusWindow(again));
     ASSERT_TRUE(Key("alt+F4"));

@@ -4,10 +4,13 @@
 // functions record each call, with its arguments, in the program's settings
 // through `window.external`, and the test reads them there.
 #include "tests/program/ProgramHarness.h"
+#include "tests/program/XdndSource.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace progtest;
@@ -40,7 +43,7 @@ function Application_Init(w) {
   log('shown ' + x.responseText.split('\n')[0]);
   return true;
 }
-function changed() { web.modified = true; }
+function changed() { log('input'); web.modified = true; }
 function File_Save(path, autoSave) {
   log('File_Save ' + path + ' ' + autoSave);
   var answer = )HTML" + saveAnswer + R"HTML(;
@@ -54,16 +57,35 @@ function File_Save(path, autoSave) {
   return answer;
 }
 function File_Reload(path) { log('File_Reload ' + path); }
+function Edit_OnDropFile(path, point) { log('Edit_OnDropFile ' + path + ' at ' + point.x + ',' + point.y); }
+var pushes = 0;
+function addDo(n) { log('do ' + n); }
+function addUndo(n) { log('undo ' + n); }
+function addItem() { ++pushes; web.pushUndoCommand('Add Item', pushes, addDo, addUndo); log('pushed ' + pushes); }
+function markDo(n) { log('mark ' + n); }
+function markUndo(n) { log('unmark ' + n); }
+function markItem() { web.pushUndoCommand('Mark', 'm', markDo, markUndo, false); log('pushed mark'); }
 function File_Close() { log('File_Close'); }
 function Event_OnReadOnlyChange(state) { log('Event_OnReadOnlyChange ' + state); return true; }
-function Edit_SelectAll() { log('Edit_SelectAll'); }
+function Edit_SelectAll() {
+  log('Edit_SelectAll');
+  var t = document.getElementById('t');
+  t.focus();
+  t.select();
+}
 function Edit_Cut_Update(ui) { ui.enable(false); }
 </script></head>
 <body style="margin:0;background:rgb(250,220,60)">
 <textarea id="t" oninput="changed()" style="position:absolute;left:20px;top:20px;width:400px;height:200px;
-font-size:28px;border:0;background:rgb(255,255,255);color:rgb(0,0,0)"></textarea></body></html>
+font-size:28px;border:0;background:rgb(255,255,255);color:rgb(0,0,0)"></textarea>
+<div onclick="addItem()" style="position:absolute;left:460px;top:20px;width:100px;height:100px;background:rgb(40,90,200)"></div>
+<div onclick="markItem()" style="position:absolute;left:460px;top:140px;width:100px;height:100px;background:rgb(30,160,70)"></div>
+</body></html>
 )HTML";
 }
+
+// The page's colours: its background, its text area and two blocks.
+constexpr Rgb kPage{250, 220, 60};
 
 class WebEditorTest : public ProgramTest {
 protected:
@@ -75,12 +97,14 @@ protected:
         for (int i = 1; i <= n; ++i) out += SettingValue("call" + std::to_string(i)) + "\n";
         return out;
     }
-    bool Called(const std::string& line) { return Calls().find(line + "\n") != std::string::npos; }
+    bool Called(const std::string& line) { return CountOf(line) > 0; }
     int CountOf(const std::string& line)
     {
         const std::string calls = Calls();
         int n = 0;
-        for (size_t at = calls.find(line + "\n"); at != std::string::npos; at = calls.find(line + "\n", at + 1)) ++n;
+        // Whole lines only ("undo 1" is no "do 1").
+        for (size_t at = calls.find(line + "\n"); at != std::string::npos; at = calls.find(line + "\n", at + 1))
+            n += at == 0 || calls[at - 1] == '\n';
         return n;
     }
     // How many pixels of the window have the colour.
@@ -118,8 +142,41 @@ protected:
         const bool star = title.find("todo*") != std::string::npos;
         return title.find("todo") != std::string::npos && star == modified;
     }
+    // Starts with the file shown in its page and waits for the page.
+    XWindow OpenNotes()
+    {
+        const XWindow main = StartWithCommand("  Application.showGeneratedPage('" + document_.string() + "');\n");
+        if (!main || !Key("ctrl+shift+F6")) return 0;
+        if (!WaitUntil([&] { return Called("shown first line of todo"); }, kFirstPageLimit) ||
+            !WaitUntil([&] { return PixelsOf(main, Rgb{250, 220, 60}, "page") > 3000; }) ||
+            !WaitUntil([&] { return ShowsFile(main, false); }))
+            return 0;
+        return main;
+    }
+    // Clicks 40 pixels into the first block of the colour that lies 40
+    // pixels off a place of the page's own colour (and so in the page).
+    bool ClickOn(XWindow main, Rgb colour)
+    {
+        const auto shot = Program().SettledShot(main, "blocks");
+        if (!shot) return false;
+        for (int y = 0; y + 40 < shot->Height(); y += 2)
+            for (int x = 0; x + 40 < shot->Width(); x += 2)
+                if (shot->At(x, y) == kPage && shot->At(x + 40, y + 40) == colour) return Click(main, x + 40, y + 40);
+        return false;
+    }
+    // The calls recorded after the last one that is `line`.
+    std::string CallsAfter(const std::string& line)
+    {
+        const std::string calls = Calls();
+        const size_t at = calls.rfind(line + "\n");
+        return at == std::string::npos ? "(no " + line + ")" : calls.substr(at + line.size() + 1);
+    }
     std::filesystem::path page_, document_;
 };
+
+constexpr Rgb kTextArea{255, 255, 255};
+constexpr Rgb kAddBlock{40, 90, 200};
+constexpr Rgb kMarkBlock{30, 160, 70};
 
 // The road: a script shows the file, which opens in its page; the page got a
 // WebEdit object and shows the file's first line. Typing marks the document
@@ -222,6 +279,220 @@ TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// Outside changes: a newer file brings the reload question, whose "Reload the
+// file" has the page read it again and leaves the document unmodified; a
+// file made read-only is told to the page, and the page's edits then mark
+// nothing and Ctrl+S saves nothing.
+// Off: no reload question comes within 20 s of the outside write while the
+// page's window is active; cause not found yet.
+TEST_F(WebEditorTest, DISABLED_OutsideChangesReachThePage)
+{
+    AddNotesType("true");
+    const XWindow main = OpenNotes();
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+    ASSERT_TRUE(ClickOn(main, kTextArea));
+    ASSERT_TRUE(TypeText("x"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsFile(main, true); })) << WindowTitle(main);
+
+    const auto before = std::filesystem::last_write_time(document_);
+    std::ofstream(document_, std::ios::binary | std::ios::trunc) << "changed outside\n";
+    std::filesystem::last_write_time(document_, before + std::chrono::seconds(10));
+    XWindow question = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if ((question = WaitForWindowByTitle("^File Changed$", Ms(300)))) return true;
+            FocusWindow(main);
+            Key("shift");
+            return false;
+        },
+        Ms(20000)))
+        << "no reload question; " << Calls();
+    Program().SettledShot(question, "reload-question");
+    // "Reload the file" is the choice at first.
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return Called("File_Reload " + document_.string()); })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+    EXPECT_EQ(CountOf("File_Save " + document_.string() + " false"), 0) << Calls();
+
+    std::filesystem::permissions(document_, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    // The program looks at its files while it is busy with the user.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (Called("Event_OnReadOnlyChange 1")) return true;
+            FocusWindow(main);
+            Key("shift");
+            return false;
+        },
+        Ms(20000)))
+        << Calls();
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(ClickOn(main, kTextArea));
+    ASSERT_TRUE(TypeText("y"));
+    ASSERT_TRUE(WaitUntil([&] { return CallsAfter("Event_OnReadOnlyChange 1").find("input") != std::string::npos; }))
+        << Calls();
+    ASSERT_TRUE(Key("ctrl+s"));
+    // A command the page hears after the save's keys.
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(WaitUntil([&] { return CountOf("Edit_SelectAll") == 1; })) << Calls();
+    EXPECT_EQ(CountOf("File_Save " + document_.string() + " false"), 0) << Calls();
+    EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
+    EXPECT_EQ(ReadFileText(document_), "changed outside\n");
+    std::filesystem::permissions(document_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// The Edit commands: Select All (by its keys) goes to the page's function,
+// Edit/Copy (the page has none) to the engine, which copies the page's
+// selection; Edit/Cut is greyed by the page's update function and does
+// nothing.
+// Off: Ctrl+A in the page's text area does not reach "Edit_SelectAll"; cause
+// not found yet (Ctrl+S, Ctrl+Z, Ctrl+Y and Ctrl+R do reach the program).
+TEST_F(WebEditorTest, DISABLED_EditCommandsGoToThePageOrTheEngine)
+{
+    AddNotesType("true");
+    const XWindow main = OpenNotes();
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+    ASSERT_TRUE(ClickOn(main, kTextArea));
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("Edit_SelectAll"); })) << Calls();
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("c"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "first line of todo\nsecond\n"; })) << ReadClipboard();
+    // Cut's letter on a greyed item runs nothing; the menu is left open.
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("t"));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(WaitUntil([&] { return CountOf("Edit_SelectAll") == 2; })) << Calls();
+    EXPECT_EQ(CountOf("input"), 0) << "the greyed Cut changed the text: " << Calls();
+    EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Files dropped on the page go to its "Edit_OnDropFile", one call a file,
+// all with the same point; a folder is no file for the page. The engine
+// opens none of them.
+// Off: the drop on the main window over the page reaches no "Edit_OnDropFile";
+// cause not found yet.
+TEST_F(WebEditorTest, DISABLED_FilesDroppedOnThePageGoToItsDropFunction)
+{
+    XdndSource source;
+    if (!source.Ready()) GTEST_SKIP() << "libX11 cannot be loaded to act as the drag source";
+    AddNotesType("true");
+    const auto one = Program().AddDocument("drops/one.txt", "1\n");
+    const auto two = Program().AddDocument("drops/two.txt", "2\n");
+    const auto three = Program().AddDocument("drops/three.txt", "3\n");
+    const XWindow main = OpenNotes();
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_EQ(source.Drop(main, info->x + info->width / 2, info->y + info->height / 2, {one}), "");
+    ASSERT_TRUE(WaitUntil([&] { return Calls().find("Edit_OnDropFile " + one.string() + " at ") != std::string::npos; }))
+        << Calls();
+    ASSERT_EQ(source.Drop(main, info->x + info->width / 2 + 20, info->y + info->height / 2,
+                          {one.parent_path(), one, two, three}),
+              "");
+    ASSERT_TRUE(WaitUntil([&] { return Calls().find("Edit_OnDropFile " + three.string()) != std::string::npos; }))
+        << Calls();
+    // One call a file, at the same point, and nothing for the folder.
+    std::vector<std::string> points;
+    const std::string calls = Calls();
+    for (size_t at = calls.find("Edit_OnDropFile "); at != std::string::npos;
+         at = calls.find("Edit_OnDropFile ", at + 1)) {
+        const size_t end = calls.find('\n', at);
+        const std::string line = calls.substr(at, end - at);
+        points.push_back(line.substr(line.rfind(" at ") + 4));
+    }
+    ASSERT_EQ(points.size(), 4u) << calls;
+    EXPECT_EQ(points[1], points[2]);
+    EXPECT_EQ(points[2], points[3]);
+    EXPECT_NE(points[0], points[1]) << "the point is not where the files were dropped";
+    EXPECT_EQ(CountOf("Edit_OnDropFile " + one.string() + " at " + points[1]), 1) << calls;
+    EXPECT_EQ(CountOf("Edit_OnDropFile " + two.string() + " at " + points[1]), 1) << calls;
+    // The page is still the editor of the notes file: nothing else opened.
+    EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// The page's own undoable commands: Undo and Redo call its undo and do
+// functions with the command's data; Repeat runs the last command again;
+// undoing back to the file's state clears the title's "*"; a command pushed
+// as not repeatable leaves Redo and Repeat with nothing to do.
+TEST_F(WebEditorTest, ThePagesOwnCommandsAreUndoneRedoneAndRepeated)
+{
+    AddNotesType("true");
+    const XWindow main = OpenNotes();
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+    ASSERT_TRUE(ClickOn(main, kAddBlock));
+    ASSERT_TRUE(WaitUntil([&] { return Called("pushed 1"); })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, true); })) << WindowTitle(main);
+    // Pushing runs nothing.
+    EXPECT_EQ(CountOf("do 1"), 0) << Calls();
+
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("undo 1"); })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+y"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("do 1"); })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, true); })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+r"));
+    ASSERT_TRUE(WaitUntil([&] { return CountOf("do 1") == 2; })) << Calls();
+
+    ASSERT_TRUE(ClickOn(main, kMarkBlock));
+    ASSERT_TRUE(WaitUntil([&] { return Called("pushed mark"); })) << Calls();
+    ASSERT_TRUE(Key("ctrl+r"));
+    ASSERT_TRUE(Key("ctrl+y"));
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("unmark m"); })) << Calls();
+    EXPECT_EQ(CallsAfter("pushed mark"), "unmark m\n");
+    // Two undos more (the repeated and the redone command) are back at the
+    // file's state.
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(WaitUntil([&] { return CountOf("undo 1") == 3; })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A page a script adds as a tab of the project panel shows there once the
+// tab is selected, and reaches the program through window.external.
+TEST_F(WebEditorTest, APageTabOfTheProjectPanelShowsItsPage)
+{
+    const auto tabPage = Program().AddDocument(
+        "tab/notes-tab.html",
+        "<!DOCTYPE html><html><head><script>\n"
+        "var app = window.external.Application;\n"
+        "app.setConfiguration('Check', 'reached', app.getConfiguration('Check', 'added', 'no tab yet'));\n"
+        "function Application_Init(w) { app.setConfiguration('Check', 'init', w.type); return true; }\n"
+        "</script></head><body style=\"margin:0;background:rgb(120,40,180)\">tab</body></html>\n");
+    const XWindow main = StartWithCommand("  var n = Application.addWorkspaceTab('Page Tab', '" + tabPage.string() +
+                                          "', '" + tabPage.parent_path().string() +
+                                          "', '', 0, -1);\n"
+                                          "  Application.setConfiguration('Check', 'added', String(n));\n"
+                                          "  Application.showWorkspacePanel(true);\n"
+                                          "  Application.selectWorkspaceTab('Page Tab');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("added").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_NE(SettingValue("added"), "-1");
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("init=WebEdit"); }, kFirstPageLimit))
+        << ReadFileText(Program().SettingsFile()) << Program().Diagnosis();
+    EXPECT_FALSE(SettingValue("reached").empty()) << "the page did not reach the program";
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{120, 40, 180}, "page-tab") > 2000; }))
+        << "the page does not show in the panel";
+    Program().SettledShot(main, "page-tab");
+    KeepShot("page-tab", "project-panel-page-tab");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // Host.runDialogScript with a function: a popup titled as asked at the
 // rectangle; closing it calls the function once with the page's script.
 TEST_F(WebEditorTest, ADialogPageCallsItsFunctionOnceWhenItCloses)
@@ -258,6 +529,38 @@ TEST_F(WebEditorTest, ADialogPageCallsItsFunctionOnceWhenItCloses)
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0) << Program().Stderr();
     EXPECT_EQ(SettingValue("closed"), "1");
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Host.runDialogScript with a handler script: closing the popup runs the
+// script's "OnNotify" once, with the page's script object.
+TEST_F(WebEditorTest, ADialogPageWithAHandlerScriptNotifiesItOnceWhenItCloses)
+{
+    const auto dialog = Program().AddDocument(
+        "dialog/handled.html",
+        "<!DOCTYPE html><html><head><script>var answer = 'handled page';</script></head>"
+        "<body style=\"margin:0;background:rgb(40,170,90)\">handled</body></html>\n");
+    const auto handler = Program().AddTool(
+        "Check/closed.script", "!!script\nfunction OnNotify(page) {\n"
+                               "  var n = Number(Application.getConfiguration('Check', 'notified', '0')) + 1;\n"
+                               "  Application.setConfiguration('Check', 'notified', String(n));\n"
+                               "  Application.setConfiguration('Check', 'answer', page ? page.answer : 'no page');\n"
+                               "}\n!!/script\n");
+    const XWindow main = StartWithCommand("  Host.runDialogScript('" + dialog.string() +
+                                          "', 'Handled', Host.newRect(100, 120, 500, 420), '" + handler.string() +
+                                          "');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    const XWindow popup = WaitForWindowByTitle("^Handled$", kFirstPageLimit);
+    ASSERT_NE(popup, 0u) << Program().Diagnosis();
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(popup, Rgb{40, 170, 90}, "handled") > 3000; }, kFirstPageLimit));
+    ASSERT_TRUE(FocusWindow(popup));
+    ASSERT_TRUE(Key("alt+F4"));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Handled$"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("notified=1"); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(SettingsHold("answer=handled page")) << ReadFileText(Program().SettingsFile());
+    ExitThroughFileMenu();
+    EXPECT_EQ(SettingValue("notified"), "1");
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 

@@ -182,6 +182,88 @@ TEST(ProjectPanelTabs, OldPositionKeyedShownFlagsAreReadOnceAndSavedByName)
     app.WriteProfileString(u"WorkspaceTabsVisible", nullptr, nullptr);
 }
 
+namespace {
+
+// A hosted page's window as the panel gets it: it deletes itself when its
+// window goes and leaves the panel's table on the way, as a page does.
+struct PageWindow : CWnd {
+    static inline int made = 0, deleted = 0;
+    static inline std::u16string path, page;
+    ~PageWindow() override
+    {
+        ++deleted;
+        if (g_pProjectPanel) g_pProjectPanel->ForgetWebPanel(this);
+    }
+    void PostNcDestroy() override { delete this; }
+    static CWnd* Make(CWnd* area, LPCTSTR p, LPCTSTR url)
+    {
+        path = p;
+        page = url;
+        auto* w = new PageWindow;
+        if (!w->Create(AfxRegisterWndClass(0), u"", WS_CHILD, CRect(0, 0, 10, 10), area, 9999)) {
+            delete w;
+            return nullptr;
+        }
+        ++made;
+        return w;
+    }
+};
+
+} // namespace
+
+// A page tab gets its window from the maker in the panel's tab area, with
+// the tab's folder and page; the window is destroyed once whichever way it
+// goes: with its tab, by itself, or with the panel.
+TEST(ProjectPanelTabs, APageTabsWindowIsMadeInTheTabAreaAndDestroyedOnce)
+{
+    CWinApp app(u"ProjectPanelPages");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    enum class Ending { RemovedTab, WindowWentFirst, PanelWent };
+    for (const Ending ending : {Ending::RemovedTab, Ending::WindowWentFirst, Ending::PanelWent}) {
+        PageWindow::made = PageWindow::deleted = 0;
+        {
+            CProjectPanel panel;
+            panel.SetWebTabMaker(&PageWindow::Make);
+            ASSERT_TRUE(panel.Create(frame, 0xE900));
+            panel.MoveWindow(0, 0, 200, 200);
+            ASSERT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"Files", u"", u"", u"", 0), 0);
+            ASSERT_EQ(panel.AddTab(CProjectPanel::kWebTab, u"Notes", u"/pages/notes.html", u"/work", u"", 0), 1);
+            ASSERT_EQ(PageWindow::made, 1);
+            EXPECT_EQ(PageWindow::path, u"/work");
+            EXPECT_EQ(PageWindow::page, u"/pages/notes.html");
+            CWnd* window = panel.GetTabWindow(u"Notes");
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(::GetDlgCtrlID(::GetParent(window->m_hWnd)), int(CProjectPanel::kTabAreaId));
+            // Shown only while its tab is the current one.
+            EXPECT_FALSE(window->GetStyle() & WS_VISIBLE);
+            ASSERT_TRUE(panel.SelectTab(1));
+            EXPECT_TRUE(window->GetStyle() & WS_VISIBLE);
+            ASSERT_TRUE(panel.SelectTab(0));
+            EXPECT_FALSE(window->GetStyle() & WS_VISIBLE);
+            if (ending == Ending::RemovedTab) EXPECT_TRUE(panel.RemoveTab(1));
+            if (ending == Ending::WindowWentFirst) {
+                window->DestroyWindow();
+                EXPECT_EQ(panel.GetTabWindow(u"Notes"), nullptr);
+                EXPECT_TRUE(panel.SelectTab(1));
+                EXPECT_TRUE(panel.RemoveTab(1));
+            }
+            if (ending != Ending::PanelWent) {
+                EXPECT_EQ(panel.GetTabCount(), 1);
+            }
+        }
+        EXPECT_EQ(PageWindow::deleted, 1) << int(ending);
+    }
+    // Without a maker a page tab is an entry without a window.
+    CProjectPanel panel;
+    ASSERT_TRUE(panel.Create(frame, 0xE900));
+    ASSERT_EQ(panel.AddTab(CProjectPanel::kWebTab, u"Bare", u"page.html", u"/work", u"", 0), 0);
+    EXPECT_EQ(panel.GetTabWindow(u"Bare"), nullptr);
+    panel.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+
 // The panel's frame: 3 pixels at the left, top and bottom and none at the
 // right; while docked with a caption, a band of 17 pixels at the top (at the
 // left when docked at the top or bottom), never more than the room there is.

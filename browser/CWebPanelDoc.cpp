@@ -1,0 +1,3 @@
+#include "browser/CWebPanelDoc.h"
+
+IMPLEMENT_DYNCREATE(CWebPanelDoc, CWebDoc)
