@@ -494,9 +494,12 @@ TEST_F(MainFrameMessagesTest, EveryMessageIsAnsweredAndEveryPostedRecordFreedWhi
             delete reinterpret_cast<CProgressDialog*>(answer);
         } else if (row->answer == kTheFocus) {
             // Later messages may move the focus (a workspace tab takes it when
-            // activated): the answer was the frame or one of its windows.
+            // activated) or close the window that had it:
+            // the answer was the frame, one of its windows, or one gone since.
             const auto focus = reinterpret_cast<HWND>(answer);
-            EXPECT_TRUE(focus == ::GetFocus() || focus == hwnd_ || ::IsChild(hwnd_, focus)) << row->name;
+            EXPECT_TRUE(focus == ::GetFocus() || focus == hwnd_ || ::IsChild(hwnd_, focus) ||
+                        (focus && !::IsWindow(focus)))
+                << row->name << ": " << focus;
         } else {
             EXPECT_EQ(answer, row->answer) << row->name;
         }
