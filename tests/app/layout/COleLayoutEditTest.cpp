@@ -220,6 +220,8 @@ TEST_F(OleLayoutEditTest, TheViewStateRecordKeepsTheFramesPlacement)
     COleLayoutEdit* view = Open();
     ASSERT_NE(view, nullptr);
     CFrameWnd* frame = view->GetParentFrame();
+    // Document windows may open maximised; the record keeps the normal place.
+    frame->ShowWindow(SW_RESTORE);
     frame->MoveWindow(12, 14, 300, 200);
     CMemFile file;
     {
