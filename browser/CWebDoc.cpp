@@ -14,6 +14,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
+#include "platform/base/wintime.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxmsg.h"
@@ -270,8 +271,10 @@ int CWebDoc::CheckOutsideChange(BOOL force)
 
 void CWebDoc::OnIdle()
 {
-    // The application calls this no more often than its interval for these
-    // checks.
+    const DWORD now = ::GetTickCount();
+    const DWORD interval = DWORD(g_nReadOnlyUpdateInterval < 1000 ? 5000 : g_nReadOnlyUpdateInterval);
+    if (now - m_dwLastIdleCheck < interval) return;
+    m_dwLastIdleCheck = now;
     if (!g_bCheckChangedFiles && !g_bMonitorReadOnlyStatus) return;
     CWebEdit* view = GetWebEdit();
     if (m_bClosed || GetPathName().IsEmpty() || !view || !view->GetSafeHwnd() || CWebEdit::GetActiveWebEdit() != view)

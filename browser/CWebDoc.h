@@ -72,6 +72,7 @@ protected:
     BOOL m_bStoredReadOnly = FALSE;
     CString m_strBackupPath;
     unsigned long long m_fileTime = 0;
+    DWORD m_dwLastIdleCheck = 0;
     DECLARE_MESSAGE_MAP()
     afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI);
     afx_msg void OnFileSaveCopyAs();

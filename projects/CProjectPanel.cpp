@@ -126,11 +126,14 @@ CProjectPanel::CProjectPanel()
 
 CProjectPanel::~CProjectPanel()
 {
+    // Every tab's window goes first: a page's window leaves the table on its
+    // way out, which must still hold every tab then.
+    for (Tab* tab : m_tabs) DestroyTabWindow(tab);
     for (Tab* tab : m_tabs) {
-        DestroyTabWindow(tab);
         delete tab->button;
         delete tab;
     }
+    m_tabs.clear();
     if (m_hVisibilityMenu) ::DestroyMenu(m_hVisibilityMenu);
     for (auto& [bitmap, images] : m_imageLists) delete images;
     if (g_pProjectPanel == this) g_pProjectPanel = nullptr;

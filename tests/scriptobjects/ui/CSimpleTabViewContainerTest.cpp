@@ -31,8 +31,8 @@ TEST_F(SimpleTabViewContainerTest, BottomRowHoldsTheButtonsAndThePageTakesTheRes
     EXPECT_EQ(box.HitTest(CPoint(w / 2, 200 - h / 2)), COXTabViewContainer::HitFirstBtn);
     EXPECT_EQ(box.HitTest(CPoint(3 * w + w / 2, 200 - h / 2)), COXTabViewContainer::HitLastBtn);
     // The container made no scroll bars of its own and left the page's alone.
-    EXPECT_EQ(box.GetHorzScrollBar()->m_hWnd, nullptr);
-    EXPECT_EQ(box.GetVertScrollBar()->m_hWnd, nullptr);
+    for (CScrollBar* bar : {box.GetHorzScrollBar(), box.GetVertScrollBar()})
+        EXPECT_TRUE(!bar || !bar->m_hWnd);
     CRect at;
     page.GetWindowRect(&at);
     box.ScreenToClient(&at);

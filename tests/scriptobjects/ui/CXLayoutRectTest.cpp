@@ -51,7 +51,10 @@ std::string Show(const Outcome& o)
 {
     switch (o.value.vt) {
     case VT_EMPTY: return "empty";
-    case VT_BSTR: return "text:" + std::string(o.Text().begin(), o.Text().end());
+    case VT_BSTR: {
+        const auto text = o.Text();
+        return "text:" + std::string(text.begin(), text.end());
+    }
     case VT_I4: return "number:" + std::to_string(o.value.lVal);
     case VT_BOOL: return o.Bool() ? "true" : "false";
     default: return "vt" + std::to_string(o.value.vt);
