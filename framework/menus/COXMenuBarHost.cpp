@@ -231,19 +231,6 @@ LRESULT COXMenuBarHost<PARENTFRAME>::WindowProc(UINT message, WPARAM wParam, LPA
     case UM_MENUBAR_MENU_CHANGED:
         if (BarExists()) COXMenuBar::RegisterCurrentMenu(&m_menuBar);
         break;
-    case WM_SYSCOMMAND:
-        // A mnemonic that reaches the frame as the system's menu request
-        // (Alt with a letter typed in a window the hooks do not serve, such
-        // as a floating toolbar's field) opens the bar's item: the frame has
-        // no title-bar menu for the system to open. Alt+Space stays the
-        // window menu's.
-        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam > u' ' && BarExists() && m_menuBar.IsWindowVisible()) {
-            // The bar reads letters and digits as the keys that type them.
-            const auto ch = static_cast<wchar_t>(lParam);
-            const UINT key = ch >= u'a' && ch <= u'z' ? static_cast<UINT>(ch - u'a' + u'A') : static_cast<UINT>(ch);
-            if (key >= u'0' && m_menuBar.HandleKey(key)) return 0;
-        }
-        break;
     default: break;
     }
     return PARENTFRAME::WindowProc(message, wParam, lParam);

@@ -541,34 +541,6 @@ TEST_F(MenuBarKeysTest, AltFOpensFileWithNoMenuModeWhenItCloses)
     EXPECT_FALSE(Bar()->IsInMenuMode()) << "releasing Alt after F enters no menu mode";
 }
 
-// A mnemonic that comes as the system's menu request (typed in a window
-// the hooks do not serve, such as a floating toolbar's field) opens the
-// bar's item as Alt with the letter does; a letter no item has opens
-// nothing and leaves the bar out of menu mode.
-TEST_F(MenuBarKeysTest, AMnemonicSentAsTheSystemsMenuRequestOpensTheBarsItem)
-{
-    struct Case {
-        LPARAM letter;
-        int dropped;
-    };
-    for (const Case c : {Case{'e', 1}, Case{'F', 0}, Case{'q', -1}}) {
-        SCOPED_TRACE(static_cast<char>(c.letter));
-        int dropped = -1;
-        PopupScript script(frame);
-        script.Then([&] {
-            dropped = Bar()->GetDroppedItem();
-            ::EndMenu();
-            return true;
-        });
-        frame->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, c.letter);
-        dt::PumpUntil([&] { return Bar()->GetDroppedItem() == -1; }, 5000);
-        dt::PumpUntilIdle();
-        EXPECT_EQ(dropped, c.dropped);
-        EXPECT_EQ(Bar()->GetDroppedItem(), -1);
-        EXPECT_FALSE(Bar()->IsInMenuMode());
-    }
-}
-
 TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOut)
 {
     std::vector<std::string> trail;
