@@ -396,10 +396,7 @@ TEST_F(TreeTableTest, ADoubleClickedRowReachesTheScriptsFunctionButItsButtonDoes
 // filled for that row's node; the item chosen runs its script with the
 // row's text. The selected row takes the selection colours while the table
 // has the focus and keeps an outline when the focus goes elsewhere.
-// Off until mended: the first click on an unselected row seems to open the
-// row's in-place editor (its text shows selected in an edit box), so the
-// table lacks the focus and the row is drawn outlined but not coloured.
-TEST_F(TreeTableTest, DISABLED_ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
+TEST_F(TreeTableTest, ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
 {
     Program().AddTool("Check/rowmenu.script",
                       Js("function OnEvent(menu, node, nothing) {\n"
@@ -446,7 +443,8 @@ TEST_F(TreeTableTest, DISABLED_ARightClickOnARowShowsItsMenuAndTheSelectedRowIsO
     KeepShot("row_selected", "TreeTableTest-selected-row");
 
     // The right click asks the script about that row and shows its items.
-    ASSERT_TRUE(Click(main, view.left + 60, view.rows[1], 3));
+    // Elsewhere on the row: the pointer must move for the click to go.
+    ASSERT_TRUE(Click(main, view.left + 80, view.rows[1], 3));
     const auto menu = OpenedPopup(main);
     ASSERT_TRUE(menu) << "no menu over the row";
     EXPECT_EQ(SettingValue("asked"), "banana|");
