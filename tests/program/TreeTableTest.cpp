@@ -166,9 +166,7 @@ TEST_F(TreeTableTest, AScriptFillsATreeTableWhoseRowsExpandAndSortByRealClicks)
 
 // A cell too narrow for its text: resting the real pointer on it shows the
 // whole text in a tip over the cell; leaving the row takes the tip away.
-// Off: since this stop's merges no tip shows under the resting pointer
-// (every run); cause not found yet.
-TEST_F(TreeTableTest, DISABLED_ACutOffCellShowsItsWholeTextInATipUnderThePointer)
+TEST_F(TreeTableTest, ACutOffCellShowsItsWholeTextInATipUnderThePointer)
 {
     const auto fill = Program().AddTool(
         "Scripts/narrowtable.script",
@@ -186,6 +184,7 @@ TEST_F(TreeTableTest, DISABLED_ACutOffCellShowsItsWholeTextInATipUnderThePointer
            "  t.insertNode(name, root).setText('1', 1);\n"
            "  t.attachRootNode(root, true);\n"
            "  panel.show();\n"
+           "  Application.setConfiguration('Check', 'made', 'yes');\n"
            "}"));
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(fill.string(), "Ctrl + Shift + F7", 6, 0x76));
 
@@ -194,8 +193,13 @@ TEST_F(TreeTableTest, DISABLED_ACutOffCellShowsItsWholeTextInATipUnderThePointer
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F7"));
-    TableView view;
-    ASSERT_TRUE(ShowsRows(main, 1, "narrow", view)) << "rows found: " << view.rows.size();
+    // The output panel's one line would pass for the row: the table is
+    // looked for once the script has shown it and the painting settled.
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("made") == "yes"; })) << ReadFileText(Program().SettingsFile());
+    const auto shown = Program().SettledShot(main, "narrow");
+    ASSERT_TRUE(shown);
+    const TableView view = FindTable(*shown, shown->Height() / 4);
+    ASSERT_EQ(view.rows.size(), 1u);
     const auto before = GetWindowInfo(main);
     ASSERT_TRUE(before);
 
