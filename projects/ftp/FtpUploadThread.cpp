@@ -31,15 +31,7 @@ std::u16string UploadKey(const FtpUploadRequest& request)
     return std::u16string((SiteTable::Key(request.site) + u"\n" + request.remoteFolder + name).View());
 }
 
-CString ErrorText(DWORD error)
-{
-    if (error == ERROR_INTERNET_EXTENDED_ERROR) {
-        CString response;
-        CFTPInternetSession::LastResponse(response);
-        if (!response.IsEmpty()) return response;
-    }
-    return FtpErrorText::SystemText(error);
-}
+CString ErrorText(DWORD error) { return FtpErrorText::ForFailedCall(error); }
 
 // The permission bits the layer found for a file, -1 when none.
 int RemoteMode(CFtpConnection& connection, const CString& name)

@@ -207,6 +207,7 @@ void CProjectView::StartWorker(ProjectThreadData* worker, IPackage* package, HTR
 {
     worker->m_hwndView = m_hWnd;
     worker->m_visibleEvent = m_visibleEvent;
+    worker->m_busySuffix = m_strBusySuffix;
     m_workers.push_back(worker);
     StartPanelThread(package, worker, this, root, rootPath, filter, function, scanTime, interval);
 }
@@ -447,7 +448,7 @@ void CProjectView::OnItemExpanding(NMHDR* header, LRESULT* result)
     if (m_workers.empty()) return;
     // The label shows the folder is being read until the worker is done.
     const CString label = GetItemText(item);
-    if (label.GetLength() < 130) SetItemText(item, label + kProjectBusySuffix);
+    if (label.GetLength() < 130) SetItemText(item, label + m_strBusySuffix);
     if (ProjectThreadData* worker = FindWorker(data->m_owner)) worker->QueueExpand(item);
 }
 

@@ -68,6 +68,8 @@ public:
     CString m_strName;
     CString m_strEmptyText;
     CString m_strFilter;
+    // Appended to a folder's label while its children are read.
+    CString m_strBusySuffix = kProjectBusySuffix;
     BOOL m_bEmptyTextShown = FALSE;
     BOOL m_bFolderMode = FALSE;
     BOOL m_bOpenWindowsMode = FALSE;
