@@ -15,13 +15,17 @@
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
+#include "platform/win/commctrl/tooltips.h"
 #include "platform/win/menus/menus.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 IMPLEMENT_DYNAMIC(CProjectFTPView, CProjectView)
 
 BEGIN_MESSAGE_MAP(CProjectFTPView, CProjectView)
+    ON_WM_CREATE()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_CONTEXTMENU()
     ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
@@ -72,6 +76,43 @@ CString CProjectFTPView::StatusText(int64_t size, const FILETIME& lastWrite)
     else
         text.Format(u"File size: %I64i - last write: %s", static_cast<long long>(size), when.GetString());
     return text;
+}
+
+CString CProjectFTPView::TipText(int64_t size, const FILETIME& lastWrite)
+{
+    const CString text = size == 0 ? CString(u"file size and time not available") : StatusText(size, lastWrite);
+    return text.Left(80);
+}
+
+int CProjectFTPView::OnCreate(LPCREATESTRUCT create)
+{
+    if (CProjectView::OnCreate(create) == -1) return -1;
+    EnableToolTips(TRUE);
+    return 0;
+}
+
+INT_PTR CProjectFTPView::OnToolHitTest(CPoint point, TTTOOLINFOW* info) const
+{
+    UINT hit = 0;
+    HTREEITEM item = HitTest(point, &hit);
+    if (!item || !(hit & TVHT_ONITEMLABEL)) return -1;
+    const auto* data = dynamic_cast<const FTPTreeData*>(ItemData(item));
+    if (!data || !data->m_isFile) return -1;
+    if (info) {
+        info->hwnd = m_hWnd;
+        info->uId = reinterpret_cast<UINT_PTR>(item);
+        info->uFlags = 0;
+        CRect label;
+        GetItemRect(item, &label, TRUE);
+        info->rect = label;
+        const CString text = TipText(data->m_size, data->m_lastWrite);
+        const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(WCHAR);
+        if (auto* copy = static_cast<LPWSTR>(std::malloc(bytes))) {
+            std::memcpy(copy, text.GetString(), bytes);
+            info->lpszText = copy;
+        }
+    }
+    return static_cast<INT_PTR>(reinterpret_cast<UINT_PTR>(item) & 0x7FFFFFFF);
 }
 
 int CProjectFTPView::Initialize(LPCTSTR name, LPCTSTR filter, LPCTSTR folder, int flags)

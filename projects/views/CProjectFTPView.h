@@ -39,8 +39,14 @@ public:
     // What the status bar shows for a file: its size and write time in
     // local time (a time of 0 or one that cannot be shown: no time).
     static CString StatusText(int64_t size, const FILETIME& lastWrite);
+    // The tip of a file under the pointer: the status text, except for an
+    // empty file; at most 80 characters.
+    static CString TipText(int64_t size, const FILETIME& lastWrite);
+
+    INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* info) const override;
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);

@@ -132,6 +132,14 @@ protected:
         return PostedOnce("output");
     }
 
+    // Moves the pointer off the tree and waits until no tip shows, so that
+    // the next window to come up is a menu.
+    static void PointerAway(XWindow main)
+    {
+        MovePointer(main, 500, 300);
+        WaitUntil([] { return ShownTooltip().empty(); });
+    }
+
     std::string Base() { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/"; }
 };
 
@@ -168,8 +176,25 @@ TEST_F(FtpTabTest, TheTabShowsTheSiteFollowsItsChangesAndDownloads)
     EXPECT_EQ(PathOfItem(main, "@web/docs/zero"), "/docs/zero.txt");
     // Folders never listed are listed when first opened, down to the file.
     EXPECT_EQ(PathOfItem(main, "@web/docs/a/b/c"), "/docs/a/b/c.txt");
-    ASSERT_TRUE(Program().SettledShot(main, "ftp-tab"));
+    const auto shot = Program().SettledShot(main, "ftp-tab");
+    ASSERT_TRUE(shot);
     KeepShot("ftp-tab", "program_ftp_tab");
+    // A file's tip under the pointer: its size and time, or for an empty
+    // file that they are not available. The rows: the root, four files.
+    std::vector<int> shown;
+    for (int y = 95, start = -1; y < shot->Height() - 250; ++y) {
+        const bool ink = shot->DarkPixels({20, y, 175, 1}) > 0;
+        if (ink && start < 0) start = y;
+        if (!ink && start >= 0) {
+            shown.push_back((start + y) / 2);
+            start = -1;
+        }
+    }
+    ASSERT_GE(shown.size(), 6u);
+    EXPECT_EQ(TooltipAt(main, 78, shown[3]).rfind("File size: 13 - last write: ", 0), 0u);
+    PointerAway(main);
+    EXPECT_EQ(TooltipAt(main, 78, shown[5]), "file size and time not available");
+    PointerAway(main);
 
     // "Open" from the item's menu: "Delete" is offered greyed.
     Answer("menu", "show");
@@ -194,6 +219,7 @@ TEST_F(FtpTabTest, TheTabShowsTheSiteFollowsItsChangesAndDownloads)
     EXPECT_GT(menu->DarkPixels({4, bands[0].first, menu->Width() - 8, bands[0].second - bands[0].first}), 0);
     EXPECT_EQ(menu->DarkPixels({4, bands[1].first, menu->Width() - 8, bands[1].second - bands[1].first}), 0);
     ASSERT_TRUE(Click(popup->id, popup->width / 2, (bands[0].first + bands[0].second) / 2));
+    PointerAway(main);
     Answer("menu", "hide");
     const fs::path downloaded = Local() / "docs" / "a" / "b" / "c.txt";
     ASSERT_TRUE(WaitForPosted("downloaded")) << Output(main);
@@ -201,8 +227,8 @@ TEST_F(FtpTabTest, TheTabShowsTheSiteFollowsItsChangesAndDownloads)
     EXPECT_EQ(ReadFileText(downloaded), "deep\n");
 
     // A name with backslashes and dots is no local path: nothing is written.
-    Answer("menu", "show");
     ASSERT_EQ(PathOfItem(main, "@web/docs/escape"), "/docs/..\\..\\escape.txt");
+    Answer("menu", "show");
     ASSERT_TRUE(Step(main, "select|@web/docs/escape"));
     ASSERT_TRUE(Key("Menu"));
     const auto second = OpenedPopup(main);
@@ -213,7 +239,8 @@ TEST_F(FtpTabTest, TheTabShowsTheSiteFollowsItsChangesAndDownloads)
     EXPECT_TRUE(WaitUntil([&] { return (output = Output(main)).find("cannot be stored as a local file") != std::string::npos; }))
         << output;
     for (const auto& entry : fs::recursive_directory_iterator(Program().Root()))
-        EXPECT_EQ(entry.path().filename().string().find("escape"), std::string::npos) << entry.path();
+        if (entry.path().string().rfind(Server().Site().string(), 0) != 0)
+            EXPECT_EQ(entry.path().filename().string().find("escape"), std::string::npos) << entry.path();
 
     // The server's folder changes: the next rescans show it.
     WriteFileText(docs / "new.txt", "new\n");
