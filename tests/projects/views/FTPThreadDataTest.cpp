@@ -9,6 +9,7 @@
 #include "projects/views/CProjectFTPView.h"
 #include "projects/views/FTPTreeData.h"
 
+#include "app/shell/AppFolders.h"
 #include "platform/base/file.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -105,6 +106,9 @@ protected:
         folder_ = pattern;
         server_ = std::make_unique<FtpServer>(folder_ / "server");
         docs_ = server_->Site() / "docs";
+        // The trees remember their opened folders in the data folder.
+        savedDataPath_ = g_dataPath;
+        g_dataPath = CString(vesk::Utf8ToUtf16((folder_ / "data").string()).c_str());
         SiteSessionData site;
         site.m_strName = u"web";
         site.m_strAddress = u"127.0.0.1";
@@ -117,6 +121,7 @@ protected:
     void TearDown() override
     {
         g_sites.Clear();
+        g_dataPath = savedDataPath_;
         server_.reset();
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -129,9 +134,9 @@ protected:
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
     }
-    bool Start()
+    bool Start(const std::string& extra = {})
     {
-        if (!server_->Start()) return false;
+        if (!server_->Start(extra)) return false;
         site_.m_nPort = static_cast<unsigned short>(server_->Port());
         g_sites.Put(site_);
         return true;
@@ -140,6 +145,7 @@ protected:
     fs::path folder_, docs_;
     std::unique_ptr<FtpServer> server_;
     SiteSessionData site_;
+    CString savedDataPath_;
 };
 
 TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
@@ -153,6 +159,7 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     fs::create_directories(docs_ / "empty");
     fs::create_directory_symlink("a", docs_ / "linkdir");
     fs::create_symlink("index.html", docs_ / "linkfile");
+    fs::create_symlink("nowhere", docs_ / "dangling");
     ASSERT_TRUE(Start()) << server_->Logs();
 
     auto* frame = new CFrameWnd;
@@ -165,6 +172,7 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(U8(view->GetItemText(root)), "@web/docs");
     view->ShowWindow(SW_SHOW);
+    // A link that leads nowhere is no folder and no file: not shown.
     const std::string listed = "caf\xC3\xA9|escape|index|linkfile|zero|a|empty|linkdir";
     EXPECT_TRUE(PumpUntil([&] { return Children(*view, root) == listed; })) << Children(*view, root) << server_->Logs();
 
@@ -209,6 +217,31 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
                Children(*view, a) == "b2|b";
     })) << Children(*view, root) << " / " << Children(*view, a);
 
+    view->DestroyWindow();
+    delete view;
+    frame->DestroyWindow();
+    EXPECT_TRUE(WaitForProjectWorkers(5000));
+}
+
+// The server drops the idle connection between two rescans: the next wake
+// connects again without a word, and the rescan still takes in a new file.
+TEST_F(FtpTreeWorker, ADroppedConnectionIsMadeAgainSilently)
+{
+    CWinApp app(u"FtpTreeWorker");
+    Write("first.txt", "1");
+    ASSERT_TRUE(Start("TimeoutIdle 1\n")) << server_->Logs();
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Trees", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300)));
+    auto* view = new CProjectFTPView;
+    ASSERT_TRUE(view->Create(CProjectView::kTreeStyle, CRect(0, 0, 200, 200), frame, 1));
+    ASSERT_EQ(view->Initialize(u"Site", u"web", u"/docs", 2500), 1);
+    HTREEITEM root = view->GetRootItem();
+    view->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root) == "first"; })) << server_->Logs();
+    Write("second.txt", "2");
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root) == "first|second"; })) << Children(*view, root);
+    // The worker is still there: the tree is its, not handed back.
+    EXPECT_EQ(view->WorkerCount(), 1);
     view->DestroyWindow();
     delete view;
     frame->DestroyWindow();
