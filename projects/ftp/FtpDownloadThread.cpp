@@ -59,13 +59,8 @@ void FtpDownloadThread(const FtpDownloadRequest& request)
     CString text;
     text.Format(u"Opening FTP conection to %s to download %s from %s", request.site.GetString(),
                 request.fileName.GetString(), request.remoteFolder.GetString());
-    line(text);
     CFTPInternetSession* session = nullptr;
-    CString remoteDirectory, error;
-    CFtpConnection* connection = OpenSiteConnection(session, request.site, remoteDirectory, error);
-    if (!connection) {
-        line(error);
-    } else {
+    if (CFtpConnection* connection = OpenSiteConnectionWithLines(session, request.site, text, line)) {
         connection->SetCurrentDirectory(request.remoteFolder);
         // Without a local directory the site's named folder takes the files.
         CString localDirectory = known ? site.m_strLocalDirectory : CString();
@@ -78,7 +73,8 @@ void FtpDownloadThread(const FtpDownloadRequest& request)
             text.Format(u"Error: site %s has no local directory", request.site.GetString());
             line(text);
         } else if (folder.IsEmpty() || !IsSafeLocalName(request.fileName)) {
-            line(u"Error: " + request.remoteFolder + u"/" + request.fileName +
+            const CString slash = request.remoteFolder.Right(1) == u"/" ? u"" : u"/";
+            line(u"Error: " + request.remoteFolder + slash + request.fileName +
                  u" cannot be stored as a local file: its name would lead out of " + localDirectory);
         } else {
             const CString local = folder + request.fileName;

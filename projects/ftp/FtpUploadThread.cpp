@@ -79,14 +79,9 @@ void FtpUploadThread(const FtpUploadRequest& request)
     CString text;
     text.Format(u"Opening FTP conection %s to upload %s to directory %s", request.site.GetString(),
                 request.localPath.GetString(), request.remoteFolder.GetString());
-    line(text);
     CFTPInternetSession* session = nullptr;
-    CString remoteDirectory, error;
-    CFtpConnection* connection = OpenSiteConnection(session, request.site, remoteDirectory, error);
-    if (!connection) {
-        line(error);
-        return;
-    }
+    CFtpConnection* connection = OpenSiteConnectionWithLines(session, request.site, text, line);
+    if (!connection) return;
     line(u"Uploading " + request.localPath);
     const CString local = ExpandNamedPath(request.localPath, 0);
     CString name;

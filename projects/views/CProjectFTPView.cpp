@@ -16,11 +16,9 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/win/commctrl/tooltips.h"
-#include "platform/win/menus/menus.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 IMPLEMENT_DYNAMIC(CProjectFTPView, CProjectView)
 
@@ -36,21 +34,6 @@ BEGIN_MESSAGE_MAP(CProjectFTPView, CProjectView)
 END_MESSAGE_MAP()
 
 namespace {
-
-void RegisterFtpMenu()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RegisterMenuTemplate(CProjectFTPView::kFtpMenu, {
-                                                            {MF_POPUP, 0, u"FTP",
-                                                             {
-                                                                 {MF_STRING, CProjectFTPView::kCmdOpen, u"Open"},
-                                                                 {MF_STRING, CProjectFTPView::kCmdDelete, u"Delete"},
-                                                                 {MF_STRING, CProjectFTPView::kCmdRefresh, u"Refresh"},
-                                                             }},
-                                                        });
-    });
-}
 
 bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
 
@@ -187,7 +170,6 @@ void CProjectFTPView::OnLButtonDblClk(UINT flags, CPoint point)
 
 void CProjectFTPView::OnContextMenu(CWnd*, CPoint point)
 {
-    RegisterFtpMenu();
     TrackItemMenu(point, kFtpMenu);
 }
 

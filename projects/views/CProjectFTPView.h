@@ -15,7 +15,6 @@
 class CProjectFTPView : public CProjectView {
     DECLARE_DYNAMIC(CProjectFTPView)
 public:
-    static constexpr UINT kFtpMenu = 316;
     static constexpr UINT kCmdOpen = 40386, kCmdDelete = 40385, kCmdRefresh = 40614;
 
     CProjectFTPView();

@@ -66,6 +66,14 @@ void RegisterItemMenus()
                                                                 {MF_STRING, 40174, u"Hotkey..."},
                                                             }},
                                                        });
+        RegisterMenuTemplate(CProjectView::kFtpMenu, {
+                                                         {MF_POPUP, 0, u"FTP",
+                                                          {
+                                                              {MF_STRING, 40386, u"Open"},
+                                                              {MF_STRING, 40385, u"Delete"},
+                                                              {MF_STRING, 40614, u"Refresh"},
+                                                          }},
+                                                     });
     });
 }
 

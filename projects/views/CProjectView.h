@@ -22,8 +22,9 @@ class CProjectView : public CTreeCtrl {
 public:
     static constexpr UINT kCmdLocateActiveEditor = 40362;
     // The item menus: files and packages ("Open", "Exclude"), tools ("Open",
-    // "Insert", "Run", "Run Async", "Hotkey...").
-    static constexpr UINT kFilesMenu = 186, kToolsMenu = 198;
+    // "Insert", "Run", "Run Async", "Hotkey..."), remote files ("Open",
+    // "Delete", "Refresh").
+    static constexpr UINT kFilesMenu = 186, kToolsMenu = 198, kFtpMenu = 316;
     static constexpr DWORD kTreeStyle =
         WS_CHILD | WS_VSCROLL | WS_HSCROLL | TVS_SHOWSELALWAYS | TVS_LINESATROOT | TVS_HASLINES | TVS_HASBUTTONS;
 

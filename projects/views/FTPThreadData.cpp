@@ -85,14 +85,19 @@ void FTPThreadData::Disconnect()
 
 bool FTPThreadData::KeepAlive()
 {
-    bool dropped = false;
-    try {
-        ::SetLastError(0);
-        m_connection->Command(u"NOOP");
-        dropped = ::GetLastError() == ERROR_FTP_DROPPED;
-    } catch (CInternetException* e) {
-        e->Delete();
-        dropped = true;
+    // A listing that failed for want of an answer asks for a new connection
+    // as a refused NOOP does.
+    bool dropped = m_connectionLost;
+    m_connectionLost = false;
+    if (!dropped) {
+        try {
+            ::SetLastError(0);
+            m_connection->Command(u"NOOP");
+            dropped = ::GetLastError() == ERROR_FTP_DROPPED;
+        } catch (CInternetException* e) {
+            e->Delete();
+            dropped = true;
+        }
     }
     if (!dropped) return true;
     Disconnect();
@@ -106,6 +111,8 @@ void FTPThreadData::ScanFolder(HTREEITEM parent)
 
 void FTPThreadData::ReportListingError(const CString& folder, DWORD error)
 {
+    // Anything but the server's refusal means the connection went bad.
+    if (error != ERROR_INTERNET_EXTENDED_ERROR) m_connectionLost = true;
     // Who wants to hear of a folder that cannot be listed puts a script there.
     const CString script = GetToolsFolder() + u"/EventHandlers/Ftp/OnError.script";
     if (::GetFileAttributes(script) == INVALID_FILE_ATTRIBUTES) return;

@@ -56,6 +56,9 @@ private:
     CFTPInternetSession* m_session = nullptr;
     CFtpConnection* m_connection = nullptr;
     CString m_connectError;
+    // A listing failed without the server's refusal: the next wake-up
+    // connects again.
+    bool m_connectionLost = false;
 };
 
 // The thread function of an FTP tab's worker (its argument an FTPThreadData).

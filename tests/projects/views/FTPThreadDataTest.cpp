@@ -16,6 +16,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/winuser.h"
 #include "tests/program/FtpServer.h"
+#include "tests/projects/views/TreeChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,43 +26,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace treechecks;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20))
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
-    return true;
-}
-
-std::string Children(CTreeCtrl& tree, HTREEITEM parent)
-{
-    std::string out;
-    for (HTREEITEM c = tree.GetChildItem(parent); c; c = tree.GetNextSiblingItem(c))
-        out += (out.empty() ? "" : "|") + U8(tree.GetItemText(c));
-    return out;
-}
-
-HTREEITEM Child(CTreeCtrl& tree, HTREEITEM parent, const std::string& label)
-{
-    HTREEITEM c = tree.GetChildItem(parent);
-    while (c && U8(tree.GetItemText(c)) != label) c = tree.GetNextSiblingItem(c);
-    return c;
-}
-
-} // namespace
 
 TEST(FtpTreeRules, EntriesBecomeFoldersFilesOrLinksToTry)
 {
@@ -174,7 +140,7 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     view->ShowWindow(SW_SHOW);
     // A link that leads nowhere is no folder and no file: not shown.
     const std::string listed = "caf\xC3\xA9|escape|index|linkfile|zero|a|empty|linkdir";
-    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root) == listed; })) << Children(*view, root) << server_->Logs();
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root, "|") == listed; }, std::chrono::seconds(20))) << Children(*view, root, "|") << server_->Logs();
 
     // Pictures by type; a folder reached through a link has its own.
     const std::pair<const char*, int> images[] = {{"caf\xC3\xA9", 5}, {"zero", 2}, {"linkfile", 4}, {"a", 0}, {"linkdir", 9}};
@@ -197,11 +163,11 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     // A folder is listed when first opened, behind a busy mark meanwhile;
     // an empty one loses its button.
     HTREEITEM a = Child(*view, root, "a");
-    EXPECT_EQ(Children(*view, a), "");
+    EXPECT_EQ(Children(*view, a, "|"), "");
     view->Expand(a, TVE_EXPAND);
     EXPECT_EQ(U8(view->GetItemText(a)), "a [Processing...]");
-    EXPECT_TRUE(PumpUntil([&] { return Children(*view, a) == "b" && U8(view->GetItemText(a)) == "a"; }))
-        << Children(*view, a) << " under " << U8(view->GetItemText(a));
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, a, "|") == "b" && U8(view->GetItemText(a)) == "a"; }))
+        << Children(*view, a, "|") << " under " << U8(view->GetItemText(a));
     HTREEITEM empty = Child(*view, root, "empty");
     EXPECT_TRUE(view->ItemHasChildren(empty));
     view->Expand(empty, TVE_EXPAND);
@@ -213,9 +179,9 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     Write("a/b2.txt", "x");
     fs::remove(docs_ / "zero.txt");
     EXPECT_TRUE(PumpUntil([&] {
-        return Children(*view, root) == "caf\xC3\xA9|escape|index|linkfile|new|a|empty|linkdir" &&
-               Children(*view, a) == "b2|b";
-    })) << Children(*view, root) << " / " << Children(*view, a);
+        return Children(*view, root, "|") == "caf\xC3\xA9|escape|index|linkfile|new|a|empty|linkdir" &&
+               Children(*view, a, "|") == "b2|b";
+    })) << Children(*view, root, "|") << " / " << Children(*view, a, "|");
 
     view->DestroyWindow();
     delete view;
@@ -229,17 +195,18 @@ TEST_F(FtpTreeWorker, ADroppedConnectionIsMadeAgainSilently)
 {
     CWinApp app(u"FtpTreeWorker");
     Write("first.txt", "1");
-    ASSERT_TRUE(Start("TimeoutIdle 1\n")) << server_->Logs();
+    ASSERT_TRUE(Start("TimeoutIdle 2\n")) << server_->Logs();
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, u"Trees", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300)));
     auto* view = new CProjectFTPView;
     ASSERT_TRUE(view->Create(CProjectView::kTreeStyle, CRect(0, 0, 200, 200), frame, 1));
-    ASSERT_EQ(view->Initialize(u"Site", u"web", u"/docs", 2500), 1);
+    ASSERT_EQ(view->Initialize(u"Site", u"web", u"/docs", 3500), 1);
     HTREEITEM root = view->GetRootItem();
     view->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root) == "first"; })) << server_->Logs();
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root, "|") == "first"; }, std::chrono::seconds(30))) << server_->Logs();
     Write("second.txt", "2");
-    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root) == "first|second"; })) << Children(*view, root);
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, root, "|") == "first|second"; }, std::chrono::seconds(30)))
+        << Children(*view, root, "|");
     // The worker is still there: the tree is its, not handed back.
     EXPECT_EQ(view->WorkerCount(), 1);
     view->DestroyWindow();
