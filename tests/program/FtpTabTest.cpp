@@ -4,7 +4,7 @@
 // script posts the remote path of the item the menu key was pressed on, so
 // the check reads what the tree holds, in which order, under which labels.
 // The server's folder changes between rescans; "Open" downloads into the
-// site's local directory.
+// site's local directory, whose copy Enter opens.
 #include "tests/program/FtpTest.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,7 @@ protected:
         Program().AddTool("EventHandlers/Startup/onPostStartup.script",
                           "!!script\n" + PostHelper() +
                               "function OnNotify(a) {\n"
+                              "  Application.addNamedDirectory('web', '" + Local().string() + "');\n"
                               "  Application.addWorkspaceTab('Site', '@web', '/docs', '', 1000, 4);\n"
                               "  Application.selectWorkspaceTab('Site');\n"
                               "  put('tab', 'added');\n"
@@ -225,6 +226,11 @@ TEST_F(FtpTabTest, TheTabShowsTheSiteFollowsItsChangesAndDownloads)
     ASSERT_TRUE(WaitForPosted("downloaded")) << Output(main);
     EXPECT_EQ(PostedOnce("downloaded"), downloaded.string());
     EXPECT_EQ(ReadFileText(downloaded), "deep\n");
+    // Enter (a double click) on the file opens the local copy: the site's
+    // named folder and the remote path.
+    ASSERT_TRUE(Step(main, "select|@web/docs/a/b/c"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("c.txt") != std::string::npos; })) << WindowTitle(main);
 
     // A name with backslashes and dots is no local path: nothing is written.
     ASSERT_EQ(PathOfItem(main, "@web/docs/escape"), "/docs/..\\..\\escape.txt");
