@@ -136,22 +136,10 @@ void CProjectFTPView::OnSelChanged(NMHDR* header, LRESULT* result)
 
 void CProjectFTPView::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    HTREEITEM item = nullptr;
-    if (point.x == -1 && point.y == -1) {
-        item = GetSelectedItem();
-    } else {
-        UINT hit = 0;
-        item = HitTest(point, &hit);
-        int image = 0, selected = 0;
-        if (item && (hit & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | TVHT_ONITEMSTATEICON)) &&
-            GetItemImage(item, image, selected) && (image == 0 || image == 1)) {
-            // A plain folder opens and closes.
-            CProjectView::OnLButtonDblClk(flags, point);
-            return;
-        }
-    }
-    const auto* data = dynamic_cast<const FTPTreeData*>(ItemData(item));
-    if (!item || item != GetSelectedItem() || !data || !data->m_isFile) return;
+    // Nothing for a plain folder (the tree opened or closed it) and for
+    // anything but the selected file.
+    const auto* data = dynamic_cast<const FTPTreeData*>(ItemToOpen(flags, point));
+    if (!data) return;
     // A server's name that would lead elsewhere on this disk opens nothing.
     if (LocalFolderForRemote(u"/", data->m_path).IsEmpty()) return;
     LPCTSTR ext = FindFileExtension(data->m_path);

@@ -389,7 +389,7 @@ bool CProjectView::ActOnPath(LPCTSTR path, PathAction action)
     return false;
 }
 
-ProjectTreeData* CProjectView::FileToOpen(UINT flags, CPoint point)
+ProjectTreeData* CProjectView::ItemToOpen(UINT flags, CPoint point)
 {
     HTREEITEM item = nullptr;
     if (point.x == -1 && point.y == -1) {
@@ -406,7 +406,13 @@ ProjectTreeData* CProjectView::FileToOpen(UINT flags, CPoint point)
     }
     ProjectTreeData* data = ItemData(item);
     if (!item || item != GetSelectedItem() || !data || !data->m_isFile) return nullptr;
-    return ::GetFileAttributes(data->m_path) == INVALID_FILE_ATTRIBUTES ? nullptr : data;
+    return data;
+}
+
+ProjectTreeData* CProjectView::FileToOpen(UINT flags, CPoint point)
+{
+    ProjectTreeData* data = ItemToOpen(flags, point);
+    return data && ::GetFileAttributes(data->m_path) != INVALID_FILE_ATTRIBUTES ? data : nullptr;
 }
 
 void CProjectView::OpenFile(const CString& path)

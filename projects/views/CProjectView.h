@@ -99,6 +99,8 @@ protected:
     // the tree expanded or collapsed), hit nothing but the selected item, or
     // the file is gone. A click without a position means the selected item.
     ProjectTreeData* FileToOpen(UINT flags, CPoint point);
+    // The same without looking at the disk: the file item's data.
+    ProjectTreeData* ItemToOpen(UINT flags, CPoint point);
     // Opens a file through its type's scripts, else as a document.
     void OpenFile(const CString& path);
     // The menu of the item at `screen` (-1, -1 from the keyboard: the
