@@ -123,6 +123,9 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     Write("a/b/c.txt", "deep\n");
     Write("..\\..\\escape.txt", "x");
     fs::create_directories(docs_ / "empty");
+    // Past 4 GB, without taking the room: a sparse file.
+    Write("big.bin", "");
+    fs::resize_file(docs_ / "big.bin", 5368709120ull);
     fs::create_directory_symlink("a", docs_ / "linkdir");
     fs::create_symlink("index.html", docs_ / "linkfile");
     fs::create_symlink("nowhere", docs_ / "dangling");
@@ -139,7 +142,7 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     EXPECT_EQ(U8(view->GetItemText(root)), "@web/docs");
     view->ShowWindow(SW_SHOW);
     // A link that leads nowhere is no folder and no file: not shown.
-    const std::string listed = "caf\xC3\xA9|escape|index|linkfile|zero|a|empty|linkdir";
+    const std::string listed = "big.bin|caf\xC3\xA9|escape|index|linkfile|zero|a|empty|linkdir";
     EXPECT_TRUE(PumpUntil([&] { return Children(*view, root, "|") == listed; }, std::chrono::seconds(20))) << Children(*view, root, "|") << server_->Logs();
 
     // Pictures by type; a folder reached through a link has its own.
@@ -156,6 +159,9 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     EXPECT_EQ(U8(index->m_path), "/docs/index.html");
     EXPECT_EQ(index->m_size, 13);
     EXPECT_NE(index->m_lastWrite.dwHighDateTime, 0u);
+    auto* big = dynamic_cast<FTPTreeData*>(view->ItemData(Child(*view, root, "big.bin")));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->m_size, 5368709120LL);
     auto* escape = dynamic_cast<FTPTreeData*>(view->ItemData(Child(*view, root, "escape")));
     ASSERT_NE(escape, nullptr);
     EXPECT_EQ(U8(escape->m_path), "/docs/..\\..\\escape.txt");
@@ -179,7 +185,7 @@ TEST_F(FtpTreeWorker, FillsTheTreeFromTheSiteAndFollowsIt)
     Write("a/b2.txt", "x");
     fs::remove(docs_ / "zero.txt");
     EXPECT_TRUE(PumpUntil([&] {
-        return Children(*view, root, "|") == "caf\xC3\xA9|escape|index|linkfile|new|a|empty|linkdir" &&
+        return Children(*view, root, "|") == "big.bin|caf\xC3\xA9|escape|index|linkfile|new|a|empty|linkdir" &&
                Children(*view, a, "|") == "b2|b";
     })) << Children(*view, root, "|") << " / " << Children(*view, a, "|");
 
