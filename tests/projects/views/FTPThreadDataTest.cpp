@@ -220,3 +220,23 @@ TEST_F(FtpTreeWorker, ADroppedConnectionIsMadeAgainSilently)
     frame->DestroyWindow();
     EXPECT_TRUE(WaitForProjectWorkers(5000));
 }
+
+// A site nobody defined: the worker ends at once and hands its root back,
+// and the tab says so.
+TEST_F(FtpTreeWorker, ASiteNotDefinedLeavesOnlyTheEmptyText)
+{
+    CWinApp app(u"FtpTreeWorker");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Trees", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300)));
+    auto* view = new CProjectFTPView;
+    ASSERT_TRUE(view->Create(CProjectView::kTreeStyle, CRect(0, 0, 200, 200), frame, 1));
+    ASSERT_EQ(view->Initialize(u"Site", u"@nosuch", u"/", 0), 1);
+    EXPECT_EQ(Children(*view, nullptr), "@nosuch/");
+    view->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, nullptr) == "FTP site not found"; })) << Children(*view, nullptr);
+    EXPECT_EQ(view->WorkerCount(), 0);
+    view->DestroyWindow();
+    delete view;
+    frame->DestroyWindow();
+    EXPECT_TRUE(WaitForProjectWorkers(5000));
+}
