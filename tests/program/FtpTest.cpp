@@ -3,10 +3,7 @@
 // member of the FTP object and posts what it saw to a loopback HTTP server
 // of the test; the object's event script posts every event it gets. Seen
 // from outside: the server's files, the posted texts, the output panel.
-#include "tests/program/FtpServer.h"
-#include "tests/program/ProgramHarness.h"
-
-#include "tests/platform/net/LoopbackHttpServer.h"
+#include "tests/program/FtpTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,81 +15,6 @@
 
 using namespace progtest;
 
-namespace {
-
-class FtpTest : public ProgramTest {
-protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped()) return;
-        server_ = std::make_unique<FtpServer>(Program().Root() / "ftp");
-        http_ = std::make_unique<LoopbackHttpServer>([this](const LoopbackRequest& r, LoopbackReply& reply) {
-            std::lock_guard g(lock_);
-            posted_[r.path.substr(1)].push_back(r.body);
-            reply.Whole(200, "ok");
-        });
-    }
-    void TearDown() override
-    {
-        http_.reset();
-        server_.reset();
-    }
-    FtpServer& Server() { return *server_; }
-    std::string Port() const { return std::to_string(server_->Port()); }
-    // The script's helper that posts a named value to the test.
-    std::string PostHelper() const
-    {
-        return "function put(k, v) { HttpPost('', 'http://127.0.0.1:" + std::to_string(http_->Port()) +
-               "/' + k, String(v)); }\n";
-    }
-    // A script line that posts the text of an output tab under the key.
-    static std::string PostOutput(const std::string& tab, const std::string& key)
-    {
-        return "  var o = getOutput('" + tab + "', false).getEditor(), n = o.getLineCount();\n"
-               "  put('" + key + "', n ? o.copy(0, 0, n - 1, o.getLineLength(n - 1)) : '');\n";
-    }
-    // Script lines that answer the text of an output tab.
-    static std::string TabTextHelper(const std::string& tab)
-    {
-        return "  var o = getOutput('" + tab + "', false).getEditor(), n = o.getLineCount();\n"
-               "  return n ? o.copy(0, 0, n - 1, o.getLineLength(n - 1)) : '';\n";
-    }
-    // An event script that posts each event's text under the event's name.
-    std::string AddEventScript()
-    {
-        return Program()
-            .AddTool("Check/ftpEvents.script", "!!script\n" + PostHelper() +
-                                                   "function OnProgress(t) { put('OnProgress', t); }\n"
-                                                   "function OnCompleteTask(t) { put('OnCompleteTask', t); }\n"
-                                                   "function OnError(t) { put('OnError', t); }\n"
-                                                   "!!/script\n")
-            .string();
-    }
-    std::vector<std::string> Posted(const std::string& key)
-    {
-        std::lock_guard g(lock_);
-        auto it = posted_.find(key);
-        return it == posted_.end() ? std::vector<std::string>() : it->second;
-    }
-    std::string PostedOnce(const std::string& key)
-    {
-        const auto all = Posted(key);
-        return all.empty() ? std::string() : all.back();
-    }
-    bool WaitForPosted(const std::string& key, Ms limit = Ms(60000))
-    {
-        return WaitUntil([&] { return !Posted(key).empty(); }, limit);
-    }
-
-private:
-    std::unique_ptr<FtpServer> server_;
-    std::unique_ptr<LoopbackHttpServer> http_;
-    std::mutex lock_;
-    std::map<std::string, std::vector<std::string>> posted_;
-};
-
-} // namespace
 
 TEST_F(FtpTest, AScriptUsesEveryMemberOfTheFtpObject)
 {
@@ -249,65 +171,6 @@ TEST_F(FtpTest, ToolsStopEndsASlowBackgroundTransfer)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-namespace {
-
-std::string U32(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
-std::string U16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-std::string Str(const std::string& ascii)
-{
-    std::string out = "\xFF\xFE\xFF";
-    out += char(ascii.size());
-    for (char c : ascii) out += U16(static_cast<unsigned char>(c));
-    return out;
-}
-
-// One record of Sites.bin for the user bob in "/", its two-letter password
-// ("pw" unless given) scrambled with the first and last entries of the
-// program's table when it is saved.
-struct SiteRecord {
-    std::string name = "web";
-    std::string address = "127.0.0.1";
-    unsigned port = 21;
-    bool passive = false;
-    std::string postSaveScript;
-    bool lastUsed = false;
-    bool savePassword = true;
-    std::string password = "pw";
-
-    std::string Bytes() const
-    {
-        const std::string scrambled =
-            savePassword ? U32(2) + U16(char16_t(password[0]) ^ 0xCB50) + U16(char16_t(password[1]) ^ 0x3A71)
-                         : std::string();
-        return U32(2) + Str(name) + Str("/") + Str(address) + Str("bob") + Str("") + Str("") + U16(port) +
-               U32(savePassword ? 1 : 0) + U32(passive ? 1 : 0) + U32(lastUsed ? 1 : 0) + scrambled + Str("") +
-               Str(postSaveScript);
-    }
-};
-
-// Sites.bin: the file version, the records and the end record.
-std::string SitesFileOf(const std::vector<SiteRecord>& sites)
-{
-    std::string all = U32(2);
-    for (const SiteRecord& site : sites) all += site.Bytes();
-    return all + U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) + U32(0) +
-           U32(0) + U32(0) + Str("") + Str("");
-}
-
-// Sites.bin with the one site "web".
-std::string SitesFile(unsigned port, bool passive, const std::string& postSaveScript = {}, bool lastUsed = false,
-                      bool savePassword = true)
-{
-    SiteRecord web;
-    web.port = port;
-    web.passive = passive;
-    web.postSaveScript = postSaveScript;
-    web.lastUsed = lastUsed;
-    web.savePassword = savePassword;
-    return SitesFileOf({web});
-}
-
-} // namespace
 
 TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
 {
