@@ -136,6 +136,85 @@ function DoCommand(id, p) {
 }
 )";
 
+// The arrows at the right end of the Info tab's strip of views, shown while
+// the panel is too narrow for all five tabs: two 16-pixel buttons side by
+// side whose raised edges (a white top, a dark right side) run through the
+// same row. Searched in the top left quarter of a picture of the main
+// window, where the workspace panel stands.
+std::optional<Rect> FindStripArrows(const Image& shot)
+{
+    const Rgb white{255, 255, 255}, dark{64, 64, 64};
+    for (int y = 0; y < shot.Height() / 2; ++y)
+        for (int x = 0; x + 32 < shot.Width() / 2; ++x) {
+            bool arrows = shot.At(x + 15, y) == dark && shot.At(x + 31, y) == dark;
+            for (int i = 0; arrows && i < 15; ++i) arrows = shot.At(x + i, y) == white && shot.At(x + 16 + i, y) == white;
+            if (arrows) return Rect{x, y, 32, 16};
+        }
+    return std::nullopt;
+}
+
+// The left edge of the Info tab in the row of the strip's arrows: the
+// first column right of the panel's sunken frame (its grey, then dark
+// line); -1 when there is none.
+int InfoTabLeft(const Image& shot, const Rect& arrows)
+{
+    const int y = arrows.y + 8;
+    for (int x = 2; x < arrows.x; ++x)
+        if (shot.At(x - 2, y) == Rgb{128, 128, 128} && shot.At(x - 1, y) == Rgb{64, 64, 64}) return x;
+    return -1;
+}
+
+// The columns of the selected tab of the strip whose arrows are given: the
+// selected tab stands two rows above the others, so the highest row of the
+// tabs is its top edge, white from its left to its right end.
+std::pair<int, int> SelectedTabSpan(const Image& shot, const Rect& arrows, int left)
+{
+    std::pair<int, int> span{-1, -1};
+    for (int y = arrows.y + arrows.height / 2; y > 0; --y) {
+        std::pair<int, int> white{-1, -1};
+        for (int x = left + 2; x < arrows.x; ++x)
+            if (shot.At(x, y) == Rgb{255, 255, 255}) {
+                if (white.first < 0) white.first = x;
+                white.second = x;
+            }
+        if (white.first < 0) break;
+        span = white;
+    }
+    return span;
+}
+
+// Pixels that differ between two pictures in an area.
+int DifferingIn(const Image& a, const Image& b, const Rect& r)
+{
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) n += !(a.At(x, y) == b.At(x, y));
+    return n;
+}
+
+// The selected row of a tree with the keyboard in a part of a picture: the
+// rows holding at least 15 pixels of the selection colour; its left column,
+// top and height (width 0 when there is none).
+Rect SelectedRow(const Image& shot, const Rect& area)
+{
+    const Rgb selection{10, 36, 106};
+    Rect row{area.x + area.width, -1, 0, 0};
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int n = 0, left = -1;
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (shot.At(x, y) == selection) {
+                ++n;
+                if (left < 0) left = x;
+            }
+        if (n < 15) continue;
+        if (row.y < 0) row.y = y;
+        row.x = std::min(row.x, left);
+        row.height = y - row.y + 1;
+        row.width = 1;
+    }
+    return row;
+}
+
 class HelpIndexTest : public ProgramTest {
 protected:
     fs::path Documents() { return Program().InstallDir() / "Documents"; }
@@ -614,6 +693,76 @@ TEST_F(HelpIndexTest, FavoritesKeepWhatTheUserAddsEditsAndRemoves)
     Key("Return");
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("event") != before; })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("event"), location + " :: Kept -> " + location);
+    ExitThroughFileMenu();
+}
+
+// The workspace panel is narrower than the Info tab's five tabs: arrows at
+// the strip's right end scroll it by one tab, and every view can be reached
+// by the mouse alone, looking as it does when a script brings it forward.
+TEST_F(HelpIndexTest, InfoTabStripScrollsToEveryViewByItsArrows)
+{
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    GenerateCollection();
+    // Each run brings the next view forward by its name; the sixth the
+    // Documents view again.
+    const auto opener = Program().AddTool(
+        "Check/views.script",
+        Js("function DoCommand(id, p) {\n"
+           "  if (!Application.isKernoLoaded()) return;\n"
+           "  var names = ['Documents', 'Contents', 'Index', 'Search', 'Favorites', 'Documents'];\n"
+           "  var n = Number(Application.getConfiguration('Check', 'view', '-1')) + 1;\n"
+           "  if (n >= names.length) return;\n"
+           "  Application.selectWorkspaceTab('Info/' + names[n]);\n"
+           "  Application.setConfiguration('Check', 'view', '' + n);\n"
+           "}\n"));
+    const XWindow main = StartAndRunKeyScript(opener, "view=0");
+    ASSERT_NE(main, 0u);
+    std::vector<Image> byName;
+    for (int n = 0; n < 6; ++n) {
+        if (n > 0) {
+            FocusWindow(main);
+            Key("ctrl+shift+F6");
+            ASSERT_TRUE(WaitUntil([&] { return SettingValue("view") == std::to_string(n); }));
+        }
+        const auto shot = Program().SettledShot(main, "strip-by-name-" + std::to_string(n));
+        ASSERT_TRUE(shot);
+        byName.push_back(*shot);
+    }
+    const auto arrows = FindStripArrows(byName.back());
+    ASSERT_TRUE(arrows) << "no arrows at the end of the Info tab's strip";
+    KeepShot("strip-by-name-5", "help_info_strip_arrows");
+    const int left = InfoTabLeft(byName.back(), *arrows);
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(FindStripArrows(byName[4])->x, arrows->x) << "the arrows stay where they are";
+    // The views' area, below the strip.
+    const Rect view{left, arrows->y + 24, arrows->x + arrows->width - left, 120};
+    const int y = arrows->y + arrows->height / 2;
+    // Where the last tab stands once the strip is scrolled to its end.
+    const auto [lastLeft, lastRight] = SelectedTabSpan(byName[4], *arrows, left);
+    ASSERT_GT(lastRight - lastLeft, 30) << lastLeft << ".." << lastRight;
+    for (int n = 1; n < 5; ++n) {
+        // The right arrow brings tab n to the strip's start, where a click
+        // selects it; at the end the last tab has come into view whole.
+        ASSERT_TRUE(Click(main, arrows->x + 24, y));
+        ASSERT_TRUE(Click(main, n < 4 ? left + 20 : (lastLeft + lastRight) / 2, y));
+        const std::string name = "strip-clicked-" + std::to_string(n);
+        std::optional<Image> shot;
+        EXPECT_TRUE(WaitUntil([&] {
+            shot = Program().SettledShot(main, name);
+            return shot && DifferingIn(*shot, byName[static_cast<size_t>(n)], view) < 40;
+        })) << "view " << n << " by the arrows does not look as by its name";
+        ASSERT_TRUE(shot);
+        EXPECT_GT(DifferingIn(*shot, byName[static_cast<size_t>(n - 1)], view), 200) << "view " << n;
+        if (n == 4) KeepShot(name, "help_info_strip_scrolled");
+    }
+    // The strip went no further than its end (Search first): the left arrow
+    // goes back one tab, and Index is first again.
+    ASSERT_TRUE(Click(main, arrows->x + 8, y));
+    ASSERT_TRUE(Click(main, left + 20, y));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().SettledShot(main, "strip-back");
+        return shot && DifferingIn(*shot, byName[2], view) < 40;
+    }));
     ExitThroughFileMenu();
 }
 
