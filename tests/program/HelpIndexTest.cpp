@@ -426,6 +426,70 @@ TEST_F(HelpIndexTest, SubsetLimitsLookupsAndLasts)
     ExitThroughFileMenu();
 }
 
+// The user chooses file 2 of 3 (Other) in the Active Subset box with the
+// mouse and the keys: lookups and the Index view's list hold only its
+// keywords, and the choice is still there after a restart.
+TEST_F(HelpIndexTest, SubsetChosenInItsBoxLimitsTheIndexAndLasts)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    // Brings the Index view forward (by way of another view, so that its
+    // keyword box has the keyboard) and notes what two lookups find.
+    const auto opener = Program().AddTool(
+        "Check/subset.script",
+        Js("function DoCommand(id, p) {\n"
+           "  if (!Application.isKernoLoaded()) return;\n"
+           "  Application.selectWorkspaceTab('Info/Documents');\n"
+           "  Application.selectWorkspaceTab('Info/Index');\n"
+           "  Application.setConfiguration('Check', 'lookups', 'String:' + Application.getKernoItemList('String').count +\n"
+           "                               ';Strong:' + Application.getKernoItemList('Strong').count);\n"
+           "  var n = Number(Application.getConfiguration('Check', 'opens', '0')) + 1;\n"
+           "  Application.setConfiguration('Check', 'opens', '' + n);\n"
+           "}\n"));
+    const XWindow main = StartAndRunKeyScript(opener, "opens=1");
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(SettingValue("lookups"), "String:2;Strong:1") << "the entire collection at first";
+    const auto shot = Program().SettledShot(main, "subset-before");
+    ASSERT_TRUE(shot);
+    const auto arrows = FindStripArrows(*shot);
+    ASSERT_TRUE(arrows) << "no strip of views found";
+    const int left = InfoTabLeft(*shot, *arrows);
+    ASSERT_GT(left, 0);
+    // The subset box stands above the strip: up from the tabs' tops, the
+    // first line that is not the button face is its bottom edge.
+    const int x = left + 40;
+    int bottom = arrows->y - 8;
+    while (bottom > 0 && shot->At(x, bottom) == Rgb{212, 208, 200}) --bottom;
+    ASSERT_GT(bottom, 0);
+    ASSERT_TRUE(Click(main, x, bottom - 6));
+    ASSERT_TRUE(WaitUntil([&] { return OpenedPopup(main).has_value(); })) << "the box's list did not drop";
+    // [Entire Collection], Java, Other, Third: two down is Other.
+    Key("Down");
+    Key("Down");
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !OpenedPopup(main).has_value(); }));
+    ReopenView(main);
+    EXPECT_EQ(SettingValue("lookups"), "String:0;Strong:1");
+    // "a" puts the subset's first keyword not below it at the top: "print"
+    // (Java's "abacus" is not listed), and Enter shows only Other's target.
+    ASSERT_TRUE(TypeText("a"));
+    ASSERT_TRUE(WaitUntil([&] {
+        Key("Return");
+        return WaitUntil([&] { return !SettingValue("event").empty(); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("event"), "print :: print too -> Help path for Other is undefined");
+    Program().SettledShot(main, "subset-chosen");
+    KeepShot("subset-chosen", "help_subset_chosen");
+    ExitThroughFileMenu();
+    EXPECT_EQ(SettingValue("KernoActiveSubset"), "2");
+
+    ForgetSetting("opens");
+    const XWindow again = StartAndRunKeyScript(opener, "opens=1");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(SettingValue("lookups"), "String:0;Strong:1") << "the subset chosen before the restart";
+    ExitThroughFileMenu();
+}
+
 // With -noindex the engine is off: nothing loads, no cache is written.
 TEST_F(HelpIndexTest, NoIndexSwitchLeavesTheEngineOff)
 {
