@@ -81,11 +81,14 @@ function OnNotify() {
          ['println', [['method \u00012\u0002', '1#\u00012']]],
          ['priority', [['priority', 1]]],
          ['abacus', [['abacus', 0]]]]);
-  // The contents: a book of two topics, an empty book, and a topic at the top.
+  // The contents: a book of two topics, an empty book, a book whose one
+  // topic names no item, and a topic at the top.
   var classes = newList(); classes.addTail(0); classes.addTail(2);
+  var lost = newList(); lost.addTail(99);
   var content = newList();
   content.addTail(newAssociation('Classes', classes));
   content.addTail(newAssociation('Empty', newList()));
+  content.addTail(newAssociation('Lost', lost));
   content.addTail(4);
   getIndexFile('java').writeProperty('Content', content);
   Index('other', 'Other', 'undefined', '', ['x.html'], [], [['Strong', [['Strong', 0]]], ['print', [['print too', 0]]]]);
@@ -570,6 +573,80 @@ TEST_F(HelpIndexTest, ContentsTreeSelectsATopicByItsPathAndOpensIt)
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("event").empty(); })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("event"), "class String :: Java: class String -> " + (Documents() / "pages").string() +
                                          "/java/String.html#Java: class String");
+    ExitThroughFileMenu();
+}
+
+// The Contents tab by the mouse and keys: a book with topics has a button;
+// an empty book has none, and a book whose topics name no item loses its
+// button once opened; a double click on a topic shows it through the
+// target-list script, and the Tab key leaves the keyboard in the tree.
+TEST_F(HelpIndexTest, ContentsTreeButtonsAndADoubleClickOnATopic)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    // Each run selects the next path, with the tree given the keyboard; a
+    // path ending in "/?" opens the book first by looking for a child.
+    const auto selector = Program().AddTool(
+        "Check/contents.script",
+        Js("function DoCommand(id, p) {\n"
+           "  if (!Application.isKernoLoaded()) return;\n"
+           "  var paths = ['java/classes', 'java/lost/?', 'java/empty/?', 'java/classes/class string'];\n"
+           "  var n = Number(Application.getConfiguration('Check', 'step', '-1')) + 1;\n"
+           "  if (n >= paths.length) return;\n"
+           "  Application.selectWorkspaceTab('Info/Documents');\n"
+           "  Application.selectWorkspaceTab('Info/Contents');\n"
+           "  var tab = Application.getWorkspaceTab('Info/Contents');\n"
+           "  var path = paths[n];\n"
+           "  if (path.slice(-2) == '/?') { tab.selectItem(path); path = path.slice(0, -2); }\n"
+           "  tab.selectItem(path);\n"
+           "  Application.setConfiguration('Check', 'step', '' + n);\n"
+           "}\n"));
+    const XWindow main = StartAndRunKeyScript(selector, "step=0");
+    ASSERT_NE(main, 0u);
+    // Dark pixels (the button's plus or minus) just left of the selected row's text.
+    Rect row;
+    const auto buttonBeside = [&](int step, int rowsDown = 0) {
+        if (step > 0) {
+            FocusWindow(main);
+            Key("ctrl+shift+F6");
+            if (!WaitUntil([&] { return SettingValue("step") == std::to_string(step); })) return -1;
+        }
+        const std::string name = "contents-step-" + std::to_string(step);
+        const auto shot = Program().SettledShot(main, name);
+        if (!shot) return -1;
+        const auto arrows = FindStripArrows(*shot);
+        if (!arrows) return -1;
+        const int left = InfoTabLeft(*shot, *arrows);
+        row = SelectedRow(*shot, Rect{left, arrows->y + 24, arrows->x + arrows->width - left, 300});
+        if (row.width == 0) return -1;
+        return shot->DarkPixels(Rect{row.x - 20, row.y + rowsDown * row.height, 18, row.height}, 40);
+    };
+    EXPECT_GE(buttonBeside(0), 5) << "Classes has a button";
+    // Classes, Empty, Lost: Lost, two rows down, has one until it is opened.
+    const Rect classes = row;
+    KeepShot("contents-step-0", "help_contents_buttons");
+    const auto first = Program().Shot(main, "contents-first");
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->DarkPixels(Rect{classes.x - 20, classes.y + 2 * classes.height, 18, classes.height}, 40), 5)
+        << "Lost has a button before it is opened";
+    EXPECT_EQ(first->DarkPixels(Rect{classes.x - 20, classes.y + classes.height, 18, classes.height}, 40), 0)
+        << "Empty has none";
+    EXPECT_EQ(buttonBeside(1), 0) << "Lost lost its button";
+    EXPECT_EQ(buttonBeside(2), 0) << "Empty has no button after an attempt to open it";
+    KeepShot("contents-step-2", "help_contents_no_buttons");
+    ASSERT_GE(buttonBeside(3), 0) << "no topic selected";
+    // A double click on the topic shows it.
+    ASSERT_TRUE(DoubleClick(main, row.x + 20, row.y + row.height / 2));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("events") == "1"; })) << ReadFileText(Program().SettingsFile());
+    const std::string shown = "class String :: Java: class String -> " + (Documents() / "pages").string() +
+                              "/java/String.html#Java: class String";
+    EXPECT_EQ(SettingValue("event"), shown);
+    // Tab goes round the view's tab stops, of which the tree is the only
+    // one: the keyboard stays there, and Enter opens the topic again.
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("events") == "2"; })) << "the tree lost the keyboard to Tab";
+    EXPECT_EQ(SettingValue("event"), shown);
     ExitThroughFileMenu();
 }
 
