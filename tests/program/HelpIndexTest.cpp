@@ -552,6 +552,33 @@ TEST_F(HelpIndexTest, DISABLED_F1OnAJavaWordShowsItsHelpPage)
     ExitThroughFileMenu();
 }
 
+// F1 on a word of a Java editor that the help does not know: the shipped
+// context-help script says so in a message box instead of doing nothing,
+// and no target is handed on.
+TEST_F(HelpIndexTest, F1OnAJavaWordWithoutHelpSaysSo)
+{
+    GenerateCollection();
+    const auto source = Program().AddDocument("Check.java", "nothing\n");
+    const XWindow main = StartAndWaitForTheLoad({source.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Check.java") != std::string::npos; }));
+    const std::string events = SettingValue("events");
+    XWindow box = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        FocusWindow(main);
+        Key("ctrl+Home");
+        Key("F1");
+        return WaitUntil([&] { return (box = MessageBoxOf(700)) != 0; }, Ms(1500));
+    })) << ReadFileText(Program().LogFile());
+    Program().SettledShot(box, "no-help");
+    KeepShot("no-help", "help_f1_no_help");
+    FocusWindow(box);
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(700) == 0; }));
+    EXPECT_EQ(SettingValue("events"), events) << "the target-list script was called";
+    ExitThroughFileMenu();
+}
+
 // The Contents tab: a script selects a topic by its path of labels through
 // the workspace tab "Info/Contents" (expanding the books on the way); Enter
 // in the tree opens it through the target-list script.
