@@ -297,6 +297,28 @@ protected:
                "  Application.setConfiguration('Check', 'opened', '' + opened);\n"
                "}\n"));
     }
+    // A key script that brings the Info tab's views forward by their names,
+    // the next one on each run; "view" counts from 0.
+    fs::path ViewCycler(const std::string& names)
+    {
+        return Program().AddTool("Check/views.script",
+                                 Js("function DoCommand(id, p) {\n"
+                                    "  if (!Application.isKernoLoaded()) return;\n"
+                                    "  var names = [" + names + "];\n"
+                                    "  var n = Number(Application.getConfiguration('Check', 'view', '-1')) + 1;\n"
+                                    "  if (n >= names.length) return;\n"
+                                    "  Application.selectWorkspaceTab('Info/' + names[n]);\n"
+                                    "  Application.setConfiguration('Check', 'view', '' + n);\n"
+                                    "}\n"));
+    }
+    // Runs the cycler's key until view n is there (view 0 comes with the start).
+    bool ShowViewNumber(XWindow main, int n)
+    {
+        if (n == 0) return true;
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        return WaitUntil([&] { return SettingValue("view") == std::to_string(n); });
+    }
     // Runs the view opener's key once more.
     void ReopenView(XWindow main)
     {
@@ -436,20 +458,12 @@ TEST_F(HelpIndexTest, SubsetChosenInItsBoxLimitsTheIndexAndLasts)
 {
     GenerateCollection();
     WriteSettings("[Preferences]\nShowProjectPanel=1\n");
-    // Brings the Index view forward (by way of another view, so that its
-    // keyword box has the keyboard) and notes what two lookups find.
-    const auto opener = Program().AddTool(
-        "Check/subset.script",
-        Js("function DoCommand(id, p) {\n"
-           "  if (!Application.isKernoLoaded()) return;\n"
-           "  Application.selectWorkspaceTab('Info/Documents');\n"
-           "  Application.selectWorkspaceTab('Info/Index');\n"
-           "  Application.setConfiguration('Check', 'lookups', 'String:' + Application.getKernoItemList('String').count +\n"
-           "                               ';Strong:' + Application.getKernoItemList('Strong').count);\n"
-           "  var n = Number(Application.getConfiguration('Check', 'opens', '0')) + 1;\n"
-           "  Application.setConfiguration('Check', 'opens', '' + n);\n"
-           "}\n"));
-    const XWindow main = StartAndRunKeyScript(opener, "opens=1");
+    // Brings the Index view forward (its keyword box gets the keyboard) and
+    // notes what two lookups find.
+    const auto opener = ViewOpener(
+        "Index", "  Application.setConfiguration('Check', 'lookups', 'String:' + Application.getKernoItemList('String').count +\n"
+                 "                               ';Strong:' + Application.getKernoItemList('Strong').count);\n");
+    const XWindow main = StartAndRunKeyScript(opener, "opened=true");
     ASSERT_NE(main, 0u);
     EXPECT_EQ(SettingValue("lookups"), "String:2;Strong:1") << "the entire collection at first";
     const auto shot = Program().SettledShot(main, "subset-before");
@@ -486,8 +500,8 @@ TEST_F(HelpIndexTest, SubsetChosenInItsBoxLimitsTheIndexAndLasts)
     ExitThroughFileMenu();
     EXPECT_EQ(SettingValue("KernoActiveSubset"), "2");
 
-    ForgetSetting("opens");
-    const XWindow again = StartAndRunKeyScript(opener, "opens=1");
+    ForgetSetting("opened");
+    const XWindow again = StartAndRunKeyScript(opener, "opened=true");
     ASSERT_NE(again, 0u);
     EXPECT_EQ(SettingValue("lookups"), "String:0;Strong:1") << "the subset chosen before the restart";
     ExitThroughFileMenu();
@@ -873,25 +887,12 @@ TEST_F(HelpIndexTest, InfoTabStripScrollsToEveryViewByItsArrows)
     GenerateCollection();
     // Each run brings the next view forward by its name; the sixth the
     // Documents view again.
-    const auto opener = Program().AddTool(
-        "Check/views.script",
-        Js("function DoCommand(id, p) {\n"
-           "  if (!Application.isKernoLoaded()) return;\n"
-           "  var names = ['Documents', 'Contents', 'Index', 'Search', 'Favorites', 'Documents'];\n"
-           "  var n = Number(Application.getConfiguration('Check', 'view', '-1')) + 1;\n"
-           "  if (n >= names.length) return;\n"
-           "  Application.selectWorkspaceTab('Info/' + names[n]);\n"
-           "  Application.setConfiguration('Check', 'view', '' + n);\n"
-           "}\n"));
-    const XWindow main = StartAndRunKeyScript(opener, "view=0");
+    const XWindow main = StartAndRunKeyScript(
+        ViewCycler("'Documents', 'Contents', 'Index', 'Search', 'Favorites', 'Documents'"), "view=0");
     ASSERT_NE(main, 0u);
     std::vector<Image> byName;
     for (int n = 0; n < 6; ++n) {
-        if (n > 0) {
-            FocusWindow(main);
-            Key("ctrl+shift+F6");
-            ASSERT_TRUE(WaitUntil([&] { return SettingValue("view") == std::to_string(n); }));
-        }
+        ASSERT_TRUE(ShowViewNumber(main, n));
         const auto shot = Program().SettledShot(main, "strip-by-name-" + std::to_string(n));
         ASSERT_TRUE(shot);
         byName.push_back(*shot);
@@ -940,25 +941,12 @@ TEST_F(HelpIndexTest, EachViewOfTheInfoTabComesForwardByItsName)
 {
     WriteSettings("[Preferences]\nShowProjectPanel=1\n");
     GenerateCollection();
-    const auto opener = Program().AddTool(
-        "Check/views.script",
-        Js("function DoCommand(id, p) {\n"
-           "  if (!Application.isKernoLoaded()) return;\n"
-           "  var names = ['documents', 'Contents', 'INDEX', 'Search', 'favorites'];\n"
-           "  var n = Number(Application.getConfiguration('Check', 'view', '-1')) + 1;\n"
-           "  if (n >= names.length) return;\n"
-           "  Application.selectWorkspaceTab('Info/' + names[n]);\n"
-           "  Application.setConfiguration('Check', 'view', '' + n);\n"
-           "}\n"));
-    const XWindow main = StartAndRunKeyScript(opener, "view=0");
+    const XWindow main =
+        StartAndRunKeyScript(ViewCycler("'documents', 'Contents', 'INDEX', 'Search', 'favorites'"), "view=0");
     ASSERT_NE(main, 0u);
     std::optional<Image> previous;
     for (int n = 0; n < 5; ++n) {
-        if (n > 0) {
-            FocusWindow(main);
-            Key("ctrl+shift+F6");
-            ASSERT_TRUE(WaitUntil([&] { return SettingValue("view") == std::to_string(n); }));
-        }
+        ASSERT_TRUE(ShowViewNumber(main, n));
         const std::string name = "info-view-" + std::to_string(n);
         const auto shot = Program().SettledShot(main, name);
         ASSERT_TRUE(shot);
