@@ -20,11 +20,33 @@ struct IndexStream {
     FILE* file = nullptr;
     long long size = 0;
     int depth = 0; // containers being read around the current cell
+    // Where the next read starts, kept here: asking the stream costs a
+    // system call each time. -1 until known.
+    mutable long long position = -1;
 
-    bool Read(void* buffer, size_t bytes) { return std::fread(buffer, 1, bytes, file) == bytes; }
+    bool Read(void* buffer, size_t bytes)
+    {
+        const bool whole = std::fread(buffer, 1, bytes, file) == bytes;
+        position = whole && position >= 0 ? position + static_cast<long long>(bytes) : -1;
+        return whole;
+    }
     bool ReadInt(int& value);
-    long long Tell() const { return ftello(file); }
-    bool Seek(long long position) { return fseeko(file, position, SEEK_SET) == 0; }
+    // Gives back the byte just read, for the next read to take again.
+    bool Unread(unsigned char byte)
+    {
+        const bool back = std::ungetc(byte, file) != EOF;
+        position = back && position > 0 ? position - 1 : -1;
+        return back;
+    }
+    long long Tell() const
+    {
+        if (position < 0) position = ftello(file);
+        return position;
+    }
+    // Every seek costs a system call even within the stream's buffer: a
+    // short hop forward (past a referenced cell, to the next keyword) is
+    // read past instead.
+    bool Seek(long long position);
     long long Remaining() const { return size - Tell(); }
 };
 
