@@ -11,6 +11,7 @@
 #include "platform/com/oaidl.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 class IndexCell;
@@ -50,20 +51,41 @@ struct IndexStream {
     long long Remaining() const { return size - Tell(); }
 };
 
-// A file being written; `ok` turns false at the first failed write.
+// A file being written; `ok` turns false at the first failure. The bytes
+// gather in memory and go to the file at Finish: each reference's offsets
+// are written again once its value is there, and moving in a stream costs
+// a system call each time.
 struct IndexWriter {
     FILE* file = nullptr;
     bool ok = true;
+    std::string bytes;
+    size_t position = 0;
 
-    void Write(const void* data, size_t bytes) { ok = ok && std::fwrite(data, 1, bytes, file) == bytes; }
+    void Write(const void* data, size_t count)
+    {
+        if (!ok) return;
+        if (position + count > bytes.size()) bytes.resize(position + count);
+        std::memcpy(bytes.data() + position, data, count);
+        position += count;
+    }
     void WriteByte(int value)
     {
         const unsigned char b = static_cast<unsigned char>(value);
         Write(&b, 1);
     }
     void WriteInt(int value);
-    long long Tell() const { return ftello(file); }
-    void Seek(long long position) { ok = ok && fseeko(file, position, SEEK_SET) == 0; }
+    long long Tell() const { return static_cast<long long>(position); }
+    void Seek(long long to)
+    {
+        ok = ok && to >= 0 && static_cast<unsigned long long>(to) <= bytes.size();
+        if (ok) position = static_cast<size_t>(to);
+    }
+    // Writes what gathered to the file; false when any of it failed.
+    bool Finish()
+    {
+        ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return ok;
+    }
 };
 
 // Index strings: a one-byte length up to 254, else 0xFF and a 2-byte length
