@@ -319,7 +319,10 @@ public:
         std::ofstream(m_work / "Main.java") << ProgramText();
         const std::string javac =
             (JdkBin() / "javac").string() + " -g -d '" + m_work.string() + "' '" + (m_work / "Main.java").string() + "'";
-        if (std::system(javac.c_str()) != 0) return;
+        if (std::system(javac.c_str()) != 0) {
+            m_unready = "javac failed";
+            return;
+        }
         const fs::path data = m_root / "app" / "Ide" / "Data";
         fs::create_directories(data);
         std::ofstream(data / "Vesk Pro.ini") << "[Tip]\nStartUp=0\n[Preferences]\nShowProjectPanel=0\n";
@@ -334,10 +337,12 @@ public:
         if (!Wrapped(shipped / "BreakpointHit.script", tool.parent_path() / "hit.script", "text, className, line",
                      "Application.setConfiguration('Check', 'hit', String(line));") ||
             !Wrapped(shipped / "ShowContext.script", tool.parent_path() / "context.script", "frames, locals, unused",
-                     "Application.setConfiguration('Check', 'context', 'called');"))
+                     "Application.setConfiguration('Check', 'context', 'called');")) {
+            m_unready = "the shipped Java/JDK handler scripts have no OnNotify to wrap";
             return;
+        }
         std::ofstream(data / "Hotkeys.bin", std::ios::binary) << progtest::HotkeysFileBytes(tool.string(), "Ctrl + Shift + F6", 6, 0x75);
-        m_compiled = true;
+        m_unready.clear();
     }
     ~ProgramRun()
     {
@@ -347,10 +352,11 @@ public:
     }
 
     // Starts the program and waits until its main window, with Main.java
-    // open, has stopped changing; empty when it did, else why not.
+    // open, has stopped changing and the program is idle; empty when it
+    // did, else why not.
     std::string Start(XDisplay& x)
     {
-        if (!m_compiled) return "javac failed";
+        if (!m_unready.empty()) return m_unready;
         std::vector<std::string> environment = QuietEnvironment(m_root / "home");
         // The program's named objects live in the runtime folder: one of
         // its own, so that no instance of another run takes Main.java over.
@@ -388,7 +394,6 @@ public:
     void PressHotKey() { Input({"key", "--delay", "0", "ctrl+shift+F6"}); }
 
     pid_t Pid() const { return m_pid; }
-    Window MainWindow() const { return m_main; }
     // A value the scripts wrote to the settings file, or "".
     std::string Setting(const std::string& key) const
     {
@@ -456,7 +461,7 @@ private:
 
     fs::path m_root;
     fs::path m_work;
-    bool m_compiled = false;
+    std::string m_unready = "not made";
     pid_t m_pid = -1;
     Window m_main = 0;
 };
