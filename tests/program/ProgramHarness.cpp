@@ -1218,23 +1218,6 @@ bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesys
     return WaitForNoWindowByTitle("^Open");
 }
 
-std::string StoredText(const std::string& text)
-{
-    std::string out = "\xFF\xFE\xFF";
-    if (text.size() < 255) {
-        out.push_back(static_cast<char>(text.size()));
-    } else {
-        out.push_back('\xFF');
-        out.push_back(static_cast<char>(text.size() & 0xFF));
-        out.push_back(static_cast<char>(text.size() >> 8));
-    }
-    for (char c : text) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
-}
-
 std::optional<Rect> FindSelectedWindowTab(const Image& image)
 {
     constexpr Rgb kCurrentTab{200, 250, 250};
@@ -1275,26 +1258,6 @@ std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entrie
     }
     bytes += StoredText("");
     return bytes;
-}
-
-std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& keys, int modifiers, int key)
-{
-    std::string out;
-    auto integer = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    integer(1);
-    out += StoredText(scriptPath);
-    out += StoredText(keys);
-    integer(static_cast<uint32_t>(modifiers));
-    integer(static_cast<uint32_t>(key));
-    integer(0);
-    out += StoredText("");
-    out += StoredText("");
-    integer(0);
-    integer(0);
-    integer(0);
-    return out;
 }
 
 } // namespace progtest
