@@ -183,10 +183,7 @@ constexpr Rgb kMarkBlock{30, 160, 70};
 // modified through the object; Ctrl+S saves through "File_Save" with the
 // path and false, the file then holds the typed text and the title loses its
 // "*". Closing the window tells the page.
-// Off: one run in two, Ctrl+S pressed in the page's text area does not reach
-// the program (the same keys on the page's body do); see the Edit-command
-// check below.
-TEST_F(WebEditorTest, DISABLED_AFileOfAPageTypeOpensInItsPageWhichSavesIt)
+TEST_F(WebEditorTest, AFileOfAPageTypeOpensInItsPageWhichSavesIt)
 {
     AddNotesType("true");
     const XWindow main = StartWithCommand(
@@ -351,8 +348,10 @@ TEST_F(WebEditorTest, DISABLED_OutsideChangesReachThePage)
 // Edit/Copy (the page has none) to the engine, which copies the page's
 // selection; Edit/Cut is greyed by the page's update function and does
 // nothing.
-// Off: Ctrl+A in the page's text area does not reach "Edit_SelectAll"; cause
-// not found yet (Ctrl+S, Ctrl+Z, Ctrl+Y and Ctrl+R do reach the program).
+// Off: Ctrl+A in the page's text area does not reach "Edit_SelectAll": the
+// engine takes it there as its own Select All and so never hands it back,
+// and the program hears only the keys a page leaves (Ctrl+S, which the
+// engine does not bind, reaches it from the text area).
 TEST_F(WebEditorTest, DISABLED_EditCommandsGoToThePageOrTheEngine)
 {
     AddNotesType("true");
