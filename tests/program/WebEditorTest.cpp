@@ -376,6 +376,33 @@ TEST_F(WebEditorTest, DISABLED_EditCommandsGoToThePageOrTheEngine)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// A page may keep the CmdUI object its update function was given and use it
+// later: once that update is over the object is inert (its command id reads
+// 0 and its setters do nothing), and the program goes on.
+TEST_F(WebEditorTest, ACmdUIObjectThePageKeepsIsInertAfterItsUpdate)
+{
+    AddNotesType("true");
+    std::string page = EditorPage("true");
+    const std::string update = "function Edit_Cut_Update(ui) { ui.enable(false); }";
+    page.replace(page.find(update), update.size(),
+                 "var kept = null;\n"
+                 "function Edit_Cut_Update(ui) {\n"
+                 "  ui.enable(false);\n"
+                 "  if (kept) return;\n"
+                 "  kept = ui;\n"
+                 "  log('update ' + ui.commandID);\n"
+                 "  setTimeout(function () { kept.enable(true); kept.setCheck(1); log('kept ' + kept.commandID); }, 300);\n"
+                 "}");
+    page_ = Program().AddDocument("editor/NotesEditor.html", page);
+    const XWindow main = OpenNotes();
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return Calls().find("\nkept ") != std::string::npos; })) << Calls();
+    EXPECT_TRUE(Called("kept 0")) << Calls();
+    EXPECT_EQ(CountOf("update 0"), 0) << "the update's own object had no command: " << Calls();
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // Files dropped on the page go to its "Edit_OnDropFile", one call a file,
 // all with the same point; a folder is no file for the page. The engine
 // opens none of them.
