@@ -273,6 +273,10 @@ TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
     ASSERT_TRUE(FocusWindow(question));
     ASSERT_TRUE(Key("n"));
     EXPECT_TRUE(WaitUntil([&] { return Called("File_Close"); })) << Calls();
+    // The page hears of the close before its window goes: the program is
+    // ended once the window is gone (ended while the modified document is
+    // still open, it would ask about saving it).
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("todo") == std::string::npos; })) << WindowTitle(main);
     EXPECT_EQ(ReadFileText(document_), "first line of todo\nsecond\n");
     const auto code = Program().Terminate();
     ASSERT_TRUE(code);
