@@ -544,10 +544,7 @@ TEST_F(MSJDebugPanelTest, ACommandLineThatStartsNoVmEndsTheRun)
 // "Mul" on an array of ten million ints shows a page of elements from the
 // index and says that more follow, instead of reading them all on the
 // panel's thread; the index still steps and the panel still answers.
-// Off: the page comes out right, but in the sanitized build each showing of
-// it keeps the panel from answering for many seconds (a read of the index
-// box just after fails for 20 s); where the time goes is not found yet.
-TEST_F(MSJDebugPanelTest, DISABLED_MulOnAnArrayOfTenMillionIntsShowsAPageOfThem)
+TEST_F(MSJDebugPanelTest, MulOnAnArrayOfTenMillionIntsShowsAPageOfThem)
 {
     const auto [main, panel] = DebugUntilPanel("public class Main {\n"
                                                "    public static void main(String[] args) {\n"
