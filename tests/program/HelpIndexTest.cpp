@@ -555,9 +555,15 @@ TEST_F(HelpIndexTest, F1OnAJavaWordShowsItsHelpPage)
                 for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
         return n;
     };
-    // F1 is answered once the collection is there: until then nothing shows.
+    // F1 is answered once the collection is there: until then a message box
+    // says that the help index is not loaded.
     ASSERT_TRUE(WaitUntil(
         [&] {
+            if (const XWindow notYet = MessageBoxOf(700)) {
+                FocusWindow(notYet);
+                Key("Return");
+                WaitUntil([&] { return MessageBoxOf(700) == 0; });
+            }
             FocusWindow(main);
             Key("ctrl+Home");
             Key("F1");
