@@ -524,10 +524,11 @@ TEST_F(HelpIndexTest, NoIndexSwitchLeavesTheEngineOff)
 
 // F1 on a word in a Java editor: the shipped context-help script looks the
 // word up, the shipped target-list script opens its page in the
-// information view, drawn by the browser engine (the page's own colour).
-// Off: the help page shows, but with the page holding the keys the File
-// menu's keys do not reach the main window, and the program is not closed.
-TEST_F(HelpIndexTest, DISABLED_F1OnAJavaWordShowsItsHelpPage)
+// information view, drawn by the browser engine (the page's own colour),
+// scrolled to the anchor the target names (its label, "Java: priority",
+// far down the page). The File menu's keys then reach the main window from
+// the page.
+TEST_F(HelpIndexTest, F1OnAJavaWordShowsItsHelpPage)
 {
     GenerateCollection();
     // The shipped target-list script again, not the recorder.
@@ -537,32 +538,42 @@ TEST_F(HelpIndexTest, DISABLED_F1OnAJavaWordShowsItsHelpPage)
                   fs::copy_options::overwrite_existing);
     WriteFileText(Documents() / "pages" / "java" / "PrintStream.html",
                   "<!DOCTYPE html><html><head><title>PrintStream</title></head>"
-                  "<body style=\"margin:0;background:rgb(30,160,80)\"><h1 id=\"priority\">priority</h1>"
+                  "<body style=\"margin:0;background:rgb(30,160,80)\"><h1>priority</h1>"
+                  "<div style=\"height:2000px\"></div><a name=\"Java: priority\" "
+                  "style=\"display:block;height:100px;background:rgb(40,90,200)\"></a>"
                   "<div style=\"height:2000px\"></div></body></html>\n");
     const auto source = Program().AddDocument("Check.java", "priority\n");
     const XWindow main = StartAndWaitForMainWindow({source.string()});
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Check.java") != std::string::npos; }));
-    const auto greenPixels = [&](const std::string& name) {
+    const auto pixels = [&](const std::string& name, Rgb colour) {
         const auto shot = Screenshot(main, Program().Root() / "shots" / (name + ".png"));
         int n = 0;
         if (shot)
             for (int y = 0; y < shot->Height(); y += 2)
-                for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == Rgb{30, 160, 80};
+                for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
         return n;
     };
-    // F1 is answered once the collection is there: until then nothing shows.
+    // F1 is answered once the collection is there: until then a message box
+    // says that the help index is not loaded.
     ASSERT_TRUE(WaitUntil(
         [&] {
+            if (const XWindow notYet = MessageBoxOf(700)) {
+                FocusWindow(notYet);
+                Key("Return");
+                WaitUntil([&] { return MessageBoxOf(700) == 0; });
+            }
             FocusWindow(main);
             Key("ctrl+Home");
             Key("F1");
-            return WaitUntil([&] { return greenPixels("help-page") > 5000; }, Ms(1500));
+            return WaitUntil([&] { return pixels("help-page", Rgb{30, 160, 80}) > 5000; }, Ms(1500));
         },
         Ms(40000)))
         << ReadFileText(Program().LogFile());
-    KeepShot("help-page", "help_index_f1_page");
+    // The anchor's block is in view: the page was scrolled to it.
+    EXPECT_TRUE(WaitUntil([&] { return pixels("help-anchor", Rgb{40, 90, 200}) > 5000; }));
+    KeepShot("help-anchor", "help_index_f1_page");
     ExitThroughFileMenu();
 }
 
