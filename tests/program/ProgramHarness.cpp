@@ -368,9 +368,18 @@ std::string ShownTooltip()
 
 std::string TooltipAt(XWindow window, int x, int y)
 {
+    // The tip of the tool the pointer leaves may show a moment longer: the
+    // new tool's tip is another text, or the same once that moment is over.
+    const std::string left = ShownTooltip();
+    const auto moved = std::chrono::steady_clock::now();
     std::string tip;
     MovePointer(window, x, y);
-    WaitUntil([&] { return !(tip = ShownTooltip()).empty(); }, Ms(2500));
+    WaitUntil(
+        [&] {
+            tip = ShownTooltip();
+            return !tip.empty() && (tip != left || std::chrono::steady_clock::now() - moved > Ms(800));
+        },
+        Ms(2500));
     return tip;
 }
 
