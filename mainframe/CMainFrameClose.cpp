@@ -31,6 +31,7 @@
 #include "mainframe/MainFramePayloads.h"
 #include "mainframe/dialogs/CFullScreenHandler.h"
 #include "mainframe/frames/CPadFrame.h"
+#include "projects/ftp/FtpUploadThread.h"
 #include "projects/views/ProjectThreadData.h"
 #include "platform/base/stringtable.h"
 #include "platform/base/synch.h"
@@ -77,6 +78,8 @@ CString SupportAddress()
 
 // How long a close waits for the script runs it interrupted.
 constexpr DWORD kScriptJoinMs = 5000;
+// How long running uploads of saved files may hold up the exit.
+constexpr DWORD kUploadWaitMs = 3000;
 
 bool AskToGoOn(LPCTSTR question)
 {
@@ -243,6 +246,9 @@ void CMainFrame::OnClose()
         m_wndProjectPanel.SaveTabVisibility(nullptr);
         WaitForProjectWorkers(kScriptJoinMs);
     }
+    // Uploads of saved files are no stop commands: they get a short time to
+    // finish; the site keeps its old file for any abandoned after it.
+    WaitForFtpUploads(kUploadWaitMs);
     // Bar state
     SaveBarStates();
     // Spelling

@@ -9,20 +9,36 @@
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
+#include "app/shared/SharedUtilities.h"
 #include "platform/base/findfile.h"
+#include "platform/base/synch.h"
+#include "platform/base/wintime.h"
 #include "platform/mfc/CInternetException.h"
 #include "platform/net/CFtpConnection.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// The uploads that run, by site and remote file, and whether a save came
-// in meanwhile.
-std::mutex g_uploadsLock;
-std::map<std::u16string, bool> g_uploads;
+// An upload that runs: whether a save came in meanwhile, and the session
+// whose handle the program's exit closes when it abandons the upload.
+struct RunningUpload {
+    FtpUploadRequest request;
+    bool again = false;
+    bool abandoned = false;
+    HINTERNET session = nullptr;
+};
+
+// The uploads that run, by site and remote file. Never destroyed: an
+// upload abandoned at exit may still be winding down while the process ends.
+std::mutex& g_uploadsLock = *new std::mutex;
+std::map<std::u16string, RunningUpload>& g_uploads = *new std::map<std::u16string, RunningUpload>;
+
+// How long threads of abandoned uploads get to wind down.
+constexpr DWORD kAbandonedEndMs = 1000;
 
 std::u16string UploadKey(const FtpUploadRequest& request)
 {
@@ -43,36 +59,9 @@ int RemoteMode(CFtpConnection& connection, const CString& name)
     return (data.dwReserved0 & FTP_FIND_MODE_KNOWN) ? int(data.dwReserved0 & 07777) : -1;
 }
 
-} // namespace
-
-void StartFtpUpload(const FtpUploadRequest& request)
-{
-    const std::u16string key = UploadKey(request);
-    {
-        std::lock_guard lock(g_uploadsLock);
-        auto it = g_uploads.find(key);
-        if (it != g_uploads.end()) {
-            // One more upload of the file as it will then be, after this one.
-            it->second = true;
-            return;
-        }
-        g_uploads[key] = false;
-    }
-    std::thread([request, key] {
-        for (;;) {
-            FtpUploadThread(request);
-            std::lock_guard lock(g_uploadsLock);
-            auto it = g_uploads.find(key);
-            if (it == g_uploads.end() || !it->second) {
-                if (it != g_uploads.end()) g_uploads.erase(it);
-                return;
-            }
-            it->second = false;
-        }
-    }).detach();
-}
-
-void FtpUploadThread(const FtpUploadRequest& request)
+// The upload, on the calling thread; with a key, the session is published
+// in the upload's record so that the program's exit can end it.
+void UploadOnce(const FtpUploadRequest& request, const std::u16string& key)
 {
     COutputEdit* tab = FtpOutputTab();
     auto line = [tab](const CString& text) { WriteOutput(text, -2, tab); };
@@ -82,6 +71,21 @@ void FtpUploadThread(const FtpUploadRequest& request)
     CFTPInternetSession* session = nullptr;
     CFtpConnection* connection = OpenSiteConnectionWithLines(session, request.site, text, line);
     if (!connection) return;
+    bool abandoned = false;
+    if (!key.empty()) {
+        std::lock_guard lock(g_uploadsLock);
+        auto it = g_uploads.find(key);
+        if (it != g_uploads.end()) {
+            abandoned = it->second.abandoned;
+            if (!abandoned) it->second.session = *session;
+        }
+    }
+    if (abandoned) {
+        connection->Close();
+        delete connection;
+        delete session;
+        return;
+    }
     line(u"Uploading " + request.localPath);
     const CString local = ExpandNamedPath(request.localPath, 0);
     CString name;
@@ -131,7 +135,82 @@ void FtpUploadThread(const FtpUploadRequest& request)
             line(u"Uploading " + request.localPath + u" completed");
         }
     }
+    if (!key.empty()) {
+        // The exit that abandoned the upload has closed the session handle.
+        std::lock_guard lock(g_uploadsLock);
+        auto it = g_uploads.find(key);
+        if (it != g_uploads.end() && it->second.session) it->second.session = nullptr;
+        else if (it != g_uploads.end() && it->second.abandoned) session->ForgetHandle();
+    }
     connection->Close();
     delete connection;
     delete session;
+}
+
+} // namespace
+
+void StartFtpUpload(const FtpUploadRequest& request)
+{
+    const std::u16string key = UploadKey(request);
+    {
+        std::lock_guard lock(g_uploadsLock);
+        auto it = g_uploads.find(key);
+        if (it != g_uploads.end()) {
+            // One more upload of the file as it will then be, after this one.
+            if (!it->second.abandoned) it->second.again = true;
+            return;
+        }
+        g_uploads[key].request = request;
+    }
+    std::thread([request, key] {
+        for (;;) {
+            UploadOnce(request, key);
+            std::lock_guard lock(g_uploadsLock);
+            auto it = g_uploads.find(key);
+            if (it == g_uploads.end() || !it->second.again || it->second.abandoned) {
+                if (it != g_uploads.end()) g_uploads.erase(it);
+                return;
+            }
+            it->second.again = false;
+        }
+    }).detach();
+}
+
+void FtpUploadThread(const FtpUploadRequest& request) { UploadOnce(request, {}); }
+
+bool WaitForFtpUploads(DWORD milliseconds)
+{
+    // The uploads may send to this thread (their output tab): served here.
+    const auto waitWhile = [](bool abandonedToo, DWORD limit) {
+        const DWORD until = ::GetTickCount() + limit;
+        for (;;) {
+            {
+                std::lock_guard lock(g_uploadsLock);
+                if (std::none_of(g_uploads.begin(), g_uploads.end(),
+                                 [&](const auto& u) { return abandonedToo || !u.second.abandoned; }))
+                    return;
+            }
+            if (LONG(until - ::GetTickCount()) <= 0) return;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+        }
+    };
+    waitWhile(false, milliseconds);
+    bool none = true;
+    {
+        std::lock_guard lock(g_uploadsLock);
+        for (auto& [key, upload] : g_uploads) {
+            if (upload.abandoned) continue;
+            none = false;
+            upload.abandoned = true;
+            // Its transfer ends at once; the site keeps its file, since the
+            // upload only renames a complete one over it.
+            if (upload.session) InternetCloseHandle(upload.session);
+            upload.session = nullptr;
+            AppendToLogFile(u"Exit: abandoned the FTP upload of " + upload.request.localPath + u" to " +
+                            upload.request.site + upload.request.remoteFolder + u"\n");
+        }
+    }
+    // The ended transfers let their threads go: a moment for them to finish.
+    if (!none) waitWhile(true, kAbandonedEndMs);
+    return none;
 }

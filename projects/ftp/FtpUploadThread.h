@@ -5,10 +5,12 @@
 // connection never leaves a truncated file on the site; the old file's
 // permission bits are set on the new one. Uploads of one site file never
 // overlap: a save while its upload runs queues exactly one more upload of
-// the file as it then is.
+// the file as it then is. At exit the uploads get a short wait; one still
+// running after it is abandoned and named in the log.
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/windef.h"
 
 struct FtpUploadRequest {
     CString site;         // "@web" or "web"
@@ -20,3 +22,8 @@ struct FtpUploadRequest {
 void StartFtpUpload(const FtpUploadRequest& request);
 // The upload itself, on the calling thread.
 void FtpUploadThread(const FtpUploadRequest& request);
+// Waits up to the given time for the running uploads to end, serving the
+// messages they send to the calling thread meanwhile; then ends the
+// transfers of those still running, names each in the log and answers
+// false (true when none was left). For the program's exit.
+bool WaitForFtpUploads(DWORD milliseconds);

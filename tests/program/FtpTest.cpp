@@ -180,17 +180,7 @@ TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
     std::filesystem::permissions(remote, std::filesystem::perms(0755));
     const auto file = Program().AddDocument("webroot/docs/index.html", "<p>new</p>\n");
     WriteFileText(Program().DataDir() / "Sites.bin", SitesFile(Server().Port(), false));
-    const auto script = Program().AddTool(
-        "Check/named.script", "!!script\n" + PostHelper() +
-                                  "function DoCommand() {\n"
-                                  "  if (Application.expandNamedDirectoryPath('@web') != '') {\n" +
-                                  PostOutput("FTP", "shown") + "    return;\n"
-                                  "  }\n"
-                                  "  Application.addNamedDirectory('web', '" +
-                                  (Program().WorkDir() / "webroot").string() +
-                                  "');\n"
-                                  "  put('named', 'ok');\n"
-                                  "}\n!!/script\n");
+    const auto script = AddNamedWebFolderScript();
     WriteFileText(Program().DataDir() / "Hotkeys.bin",
                   HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
     const XWindow main = StartAndWaitForMainWindow({file.string()});

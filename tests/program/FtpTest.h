@@ -72,6 +72,22 @@ protected:
                                                    "!!/script\n")
             .string();
     }
+    // A tool script that names the folder "web" (`webroot` of the work
+    // folder) and posts "named" at its first run, and posts the "FTP" tab's
+    // text as "shown" at each later run.
+    std::filesystem::path AddNamedWebFolderScript()
+    {
+        return Program().AddTool("Check/named.script", "!!script\n" + PostHelper() +
+                                                           "function DoCommand() {\n"
+                                                           "  if (Application.expandNamedDirectoryPath('@web') != '') {\n" +
+                                                           PostOutput("FTP", "shown") + "    return;\n"
+                                                           "  }\n"
+                                                           "  Application.addNamedDirectory('web', '" +
+                                                           (Program().WorkDir() / "webroot").string() +
+                                                           "');\n"
+                                                           "  put('named', 'ok');\n"
+                                                           "}\n!!/script\n");
+    }
     std::vector<std::string> Posted(const std::string& key)
     {
         std::lock_guard g(lock_);

@@ -1,0 +1,214 @@
+// Uploads of saved files under strain: a slowed server, the program's exit
+// during an upload, a server that dies in the middle of one.
+#include "tests/program/FtpTest.h"
+
+#include <chrono>
+
+using namespace progtest;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Text lines making up about `bytes` bytes.
+std::string Lines(size_t bytes, char mark)
+{
+    std::string line(79, mark);
+    line += '\n';
+    std::string text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes) text += line;
+    return text;
+}
+
+} // namespace
+
+// The site "web" (the program's named folder webroot) with the old file
+// /docs/index.html, and the program started on the local copy; Ctrl+Shift+F6
+// names the folder at its first press and posts the "FTP" tab's text after.
+class FtpUploadTest : public FtpTest {
+protected:
+    static constexpr const char* kOld = "old\n";
+
+    XWindow StartOnSiteFile(const std::string& content, const std::string& serverConfig = {})
+    {
+        EXPECT_TRUE(Server().Start(serverConfig)) << Server().Logs();
+        remote_ = Server().Site() / "docs" / "index.html";
+        temp_ = Server().Site() / "docs" / ".index.html.part";
+        WriteFileText(remote_, kOld);
+        local_ = Program().AddDocument("webroot/docs/index.html", content);
+        WriteFileText(Program().DataDir() / "Sites.bin", SitesFile(Server().Port(), true));
+        const auto script = AddNamedWebFolderScript();
+        WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+        const XWindow main = StartAndWaitForMainWindow({local_.string()});
+        if (!main) return 0;
+        EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html") != std::string::npos; }));
+        SettleAfterStart(main);
+        EXPECT_TRUE(FocusWindow(main));
+        EXPECT_TRUE(Key("ctrl+shift+F6"));
+        EXPECT_TRUE(WaitForPosted("named"));
+        EXPECT_TRUE(FocusWindow(main));
+        return main;
+    }
+
+    // Types a letter at the caret and saves; answers the bytes saved.
+    std::string TypeAndSave(XWindow main, const std::string& letter)
+    {
+        EXPECT_TRUE(FocusWindow(main));
+        EXPECT_TRUE(TypeText(letter));
+        EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html*") != std::string::npos; }));
+        EXPECT_TRUE(Key("ctrl+s"));
+        EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html*") == std::string::npos; }, Ms(30000)))
+            << WindowTitle(main);
+        return ReadFileText(local_);
+    }
+
+    // Waits until the upload's temporary file on the site has some bytes.
+    bool WaitForGrowingTemp()
+    {
+        return WaitUntil(
+            [&] {
+                std::error_code e;
+                return std::filesystem::file_size(temp_, e) > 0 && !e;
+            },
+            Ms(30000));
+    }
+
+    // The "FTP" tab's text once it holds `part` (what it holds otherwise).
+    std::string FtpTabOnceItHas(XWindow main, const std::string& part)
+    {
+        std::string output;
+        WaitUntil(
+            [&] {
+                const size_t before = Posted("shown").size();
+                if (!FocusWindow(main) || !Key("ctrl+shift+F6") ||
+                    !WaitUntil([&] { return Posted("shown").size() > before; }, Ms(10000)))
+                    return false;
+                output = PostedOnce("shown");
+                return output.find(part) != std::string::npos;
+            },
+            Ms(60000));
+        return output;
+    }
+
+    std::filesystem::path remote_, temp_, local_;
+};
+
+// The exit gives a running upload a short wait: one that ends within it
+// lands whole.
+TEST_F(FtpUploadTest, AnUploadThatEndsSoonAfterTheExitBeganLandsWhole)
+{
+    // 150 KB at 100 KB/s.
+    const XWindow main = StartOnSiteFile(Lines(150 * 1024, 'a'), "TransferRate STOR 100\n");
+    ASSERT_NE(main, 0u);
+    const std::string saved = TypeAndSave(main, "x");
+    ExitThroughFileMenu();
+    EXPECT_TRUE(ReadFileText(remote_) == saved) << "the upload did not finish during the exit's wait";
+    EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
+    EXPECT_EQ(ReadFileText(Program().LogFile()).find("abandoned the FTP upload"), std::string::npos)
+        << ReadFileText(Program().LogFile());
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// One that cannot end within the wait is abandoned and named in the log,
+// and the site keeps its old file.
+TEST_F(FtpUploadTest, AnUploadStillRunningAfterTheExitsWaitIsAbandonedAndTheSiteKeepsItsFile)
+{
+    // 3 MB at 50 KB/s.
+    const XWindow main = StartOnSiteFile(Lines(3 << 20, 'b'), "TransferRate STOR 50\n");
+    ASSERT_NE(main, 0u);
+    const std::string saved = TypeAndSave(main, "y");
+    ASSERT_TRUE(WaitForGrowingTemp()) << Server().Logs();
+    const auto start = Clock::now();
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    const long long exitMs = MsSince(start);
+    std::printf("exit during a slow upload took %lld ms\n", exitMs);
+    // The wait (3 s), the abandoned thread's moment (1 s) and the sanitized
+    // build's own exit.
+    EXPECT_LT(exitMs, 15000);
+    const std::string log = ReadFileText(Program().LogFile());
+    EXPECT_NE(log.find("Exit: abandoned the FTP upload of @web/docs/index.html to @web/docs/"), std::string::npos)
+        << log;
+    EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
+    // The partial temporary file stays until the next upload of the file
+    // replaces it: the connection that could delete it is gone.
+    std::error_code e;
+    const auto left = std::filesystem::file_size(temp_, e);
+    std::printf("temporary file left: %s (%lld bytes)\n", e ? "none" : "yes", e ? 0LL : static_cast<long long>(left));
+    EXPECT_TRUE(e || left < saved.size()) << left;
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// The editor takes keys while a long upload runs: a letter typed right
+// after the save shows (the title's modified mark) within a short time.
+// A save during the upload queues one more: the site ends with it.
+TEST_F(FtpUploadTest, TheEditorTakesKeysWhileALongUploadRuns)
+{
+    // 5 MB at 500 KB/s: about ten seconds.
+    const XWindow main = StartOnSiteFile(Lines(5 << 20, 'c'), "TransferRate STOR 500\n");
+    ASSERT_NE(main, 0u);
+    const std::string saved = TypeAndSave(main, "x");
+    ASSERT_TRUE(FocusWindow(main));
+    const auto start = Clock::now();
+    ASSERT_TRUE(TypeText("y"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html*") != std::string::npos; }, Ms(10000)));
+    const long long shownMs = MsSince(start);
+    std::printf("a letter typed during the upload showed after %lld ms\n", shownMs);
+    // Still uploading: the site has the old file.
+    EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
+    // Generous for the sanitized build on a loaded machine.
+    EXPECT_LT(shownMs, 2000);
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html*") == std::string::npos; }, Ms(30000)));
+    const std::string last = ReadFileText(local_);
+    EXPECT_NE(last, saved);
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote_) == last; }, Ms(90000)));
+    EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A server that dies during an upload leaves the site's file as it was and
+// the tab says so; once it is back, the next save lands with no leftovers.
+TEST_F(FtpUploadTest, ADroppedConnectionFailsTheUploadAndKeepsTheOldFile)
+{
+    // 1 MB at 100 KB/s.
+    const XWindow main = StartOnSiteFile(Lines(1 << 20, 'd'), "TransferRate STOR 100\n");
+    ASSERT_NE(main, 0u);
+    TypeAndSave(main, "x");
+    ASSERT_TRUE(WaitForGrowingTemp()) << Server().Logs();
+    Server().Stop();
+    const std::string failed = "Uploading @web/docs/index.html FAILED";
+    const std::string tab = FtpTabOnceItHas(main, failed);
+    const size_t at = tab.find(failed);
+    ASSERT_NE(at, std::string::npos) << tab;
+    // The reason is the next line.
+    const size_t reason = tab.find_first_not_of("\r\n", at + failed.size());
+    ASSERT_NE(reason, std::string::npos) << tab;
+    EXPECT_GT(tab.find_first_of("\r\n", reason) - reason, 5u) << tab;
+    std::printf("the tab said: %s\n", tab.substr(at).c_str());
+    EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
+
+    ASSERT_TRUE(Server().Start()) << Server().Logs();
+    const std::string saved = TypeAndSave(main, "y");
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote_) == saved; }, Ms(30000))) << Server().Logs();
+    EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
