@@ -155,7 +155,8 @@ TEST_F(FtpUploadTest, AnUploadStillRunningAfterTheExitsWaitIsAbandonedAndTheSite
 
 // The editor takes keys while a long upload runs: a letter typed right
 // after the save shows (the title's modified mark) within a short time.
-// A save during the upload queues one more: the site ends with it.
+// Saves during the upload queue one more upload: the site ends with the
+// last save.
 TEST_F(FtpUploadTest, TheEditorTakesKeysWhileALongUploadRuns)
 {
     // 5 MB at 500 KB/s: about ten seconds.
@@ -172,10 +173,12 @@ TEST_F(FtpUploadTest, TheEditorTakesKeysWhileALongUploadRuns)
     EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
     // Generous for the sanitized build on a loaded machine.
     EXPECT_LT(shownMs, 2000);
+    // The second and third saves while the first upload still runs.
     ASSERT_TRUE(Key("ctrl+s"));
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html*") == std::string::npos; }, Ms(30000)));
-    const std::string last = ReadFileText(local_);
-    EXPECT_NE(last, saved);
+    const std::string last = TypeAndSave(main, "z");
+    EXPECT_EQ(last.rfind("xyz", 0), 0u) << last.substr(0, 10);
+    EXPECT_TRUE(ReadFileText(remote_) == kOld) << "the first upload ended before the third save";
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote_) == last; }, Ms(90000)));
     EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
     ASSERT_TRUE(FocusWindow(main));
