@@ -100,8 +100,46 @@ protected:
                 output = PostedOnce("shown");
                 return output.find(part) != std::string::npos;
             },
-            Ms(60000));
+            Ms(90000));
         return output;
+    }
+
+    // Types a letter and answers how long it took to show (the title's
+    // modified mark), or -1 when it never did.
+    long long MsUntilATypedLetterShows(XWindow main, const std::string& letter)
+    {
+        if (!FocusWindow(main)) return -1;
+        const auto start = Clock::now();
+        if (!TypeText(letter) ||
+            !WaitUntil([&] { return WindowTitle(main).find("index.html*") != std::string::npos; }, Ms(10000)))
+            return -1;
+        return MsSince(start);
+    }
+
+    // The line after "Uploading ... FAILED" in the "FTP" tab, once it is
+    // there (empty when it never came).
+    std::string FailedUploadReason(XWindow main)
+    {
+        const std::string failed = "Uploading @web/docs/index.html FAILED";
+        const std::string tab = FtpTabOnceItHas(main, failed);
+        const size_t at = tab.find(failed);
+        if (at == std::string::npos) return {};
+        const size_t reason = tab.find_first_not_of("\r\n", at + failed.size());
+        if (reason == std::string::npos) return {};
+        return tab.substr(reason, tab.find_first_of("\r\n", reason) - reason);
+    }
+
+    void ExpectTheOldFile() const
+    {
+        EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
+    }
+
+    // The site ends with these bytes under the file's own name alone.
+    void ExpectOnTheSiteAlone(const std::string& saved, Ms limit)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote_) == saved; }, limit))
+            << ReadFileText(remote_).size() << " bytes on the site" << Server().Logs();
+        EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
     }
 
     std::filesystem::path remote_, temp_, local_;
@@ -116,8 +154,8 @@ TEST_F(FtpUploadTest, AnUploadThatEndsSoonAfterTheExitBeganLandsWhole)
     ASSERT_NE(main, 0u);
     const std::string saved = TypeAndSave(main, "x");
     ExitThroughFileMenu();
-    EXPECT_TRUE(ReadFileText(remote_) == saved) << "the upload did not finish during the exit's wait";
-    EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
+    // Landed during the exit's wait.
+    ExpectOnTheSiteAlone(saved, Ms(1));
     EXPECT_EQ(ReadFileText(Program().LogFile()).find("abandoned the FTP upload"), std::string::npos)
         << ReadFileText(Program().LogFile());
     EXPECT_EQ(Program().SanitizerReport(), "");
@@ -143,7 +181,7 @@ TEST_F(FtpUploadTest, AnUploadStillRunningAfterTheExitsWaitIsAbandonedAndTheSite
     const std::string log = ReadFileText(Program().LogFile());
     EXPECT_NE(log.find("Exit: abandoned the FTP upload of @web/docs/index.html to @web/docs/"), std::string::npos)
         << log;
-    EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
+    ExpectTheOldFile();
     // The partial temporary file stays until the next upload of the file
     // replaces it: the connection that could delete it is gone.
     std::error_code e;
@@ -163,14 +201,11 @@ TEST_F(FtpUploadTest, TheEditorTakesKeysWhileALongUploadRuns)
     const XWindow main = StartOnSiteFile(Lines(5 << 20, 'c'), "TransferRate STOR 500\n");
     ASSERT_NE(main, 0u);
     const std::string saved = TypeAndSave(main, "x");
-    ASSERT_TRUE(FocusWindow(main));
-    const auto start = Clock::now();
-    ASSERT_TRUE(TypeText("y"));
-    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("index.html*") != std::string::npos; }, Ms(10000)));
-    const long long shownMs = MsSince(start);
+    const long long shownMs = MsUntilATypedLetterShows(main, "y");
+    ASSERT_GE(shownMs, 0);
     std::printf("a letter typed during the upload showed after %lld ms\n", shownMs);
     // Still uploading: the site has the old file.
-    EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
+    ExpectTheOldFile();
     // Generous for the sanitized build on a loaded machine.
     EXPECT_LT(shownMs, 2000);
     // The second and third saves while the first upload still runs.
@@ -179,8 +214,7 @@ TEST_F(FtpUploadTest, TheEditorTakesKeysWhileALongUploadRuns)
     const std::string last = TypeAndSave(main, "z");
     EXPECT_EQ(last.rfind("xyz", 0), 0u) << last.substr(0, 10);
     EXPECT_TRUE(ReadFileText(remote_) == kOld) << "the first upload ended before the third save";
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote_) == last; }, Ms(90000)));
-    EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
+    ExpectOnTheSiteAlone(last, Ms(90000));
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
@@ -196,21 +230,40 @@ TEST_F(FtpUploadTest, ADroppedConnectionFailsTheUploadAndKeepsTheOldFile)
     TypeAndSave(main, "x");
     ASSERT_TRUE(WaitForGrowingTemp()) << Server().Logs();
     Server().Stop();
-    const std::string failed = "Uploading @web/docs/index.html FAILED";
-    const std::string tab = FtpTabOnceItHas(main, failed);
-    const size_t at = tab.find(failed);
-    ASSERT_NE(at, std::string::npos) << tab;
-    // The reason is the next line.
-    const size_t reason = tab.find_first_not_of("\r\n", at + failed.size());
-    ASSERT_NE(reason, std::string::npos) << tab;
-    EXPECT_GT(tab.find_first_of("\r\n", reason) - reason, 5u) << tab;
-    std::printf("the tab said: %s\n", tab.substr(at).c_str());
-    EXPECT_TRUE(ReadFileText(remote_) == kOld) << ReadFileText(remote_).size() << " bytes on the site";
+    const std::string reason = FailedUploadReason(main);
+    std::printf("the upload failed with: %s\n", reason.c_str());
+    EXPECT_GT(reason.size(), 5u);
+    ExpectTheOldFile();
 
     ASSERT_TRUE(Server().Start()) << Server().Logs();
-    const std::string saved = TypeAndSave(main, "y");
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(remote_) == saved; }, Ms(30000))) << Server().Logs();
-    EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"});
+    ExpectOnTheSiteAlone(TypeAndSave(main, "y"), Ms(30000));
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A server that stops answering in the middle of an upload: the editor
+// still takes keys at once, and the upload fails at the layer's time-out
+// with a clear line, the site's file untouched.
+TEST_F(FtpUploadTest, AServerThatStopsAnsweringNeitherHoldsUpTheEditorNorTouchesTheSitesFile)
+{
+    // 1 MB at 100 KB/s.
+    const XWindow main = StartOnSiteFile(Lines(1 << 20, 'e'), "TransferRate STOR 100\n");
+    ASSERT_NE(main, 0u);
+    TypeAndSave(main, "x");
+    ASSERT_TRUE(WaitForGrowingTemp()) << Server().Logs();
+    Server().Pause();
+    const long long shownMs = MsUntilATypedLetterShows(main, "y");
+    ASSERT_GE(shownMs, 0);
+    std::printf("a letter typed while the server stood still showed after %lld ms\n", shownMs);
+    EXPECT_LT(shownMs, 2000);
+    const std::string reason = FailedUploadReason(main);
+    std::printf("the upload failed with: %s\n", reason.c_str());
+    EXPECT_NE(reason.find("timed out"), std::string::npos) << reason;
+    ExpectTheOldFile();
+    // Going on, the next save lands.
+    Server().Resume();
+    ExpectOnTheSiteAlone(TypeAndSave(main, "z"), Ms(60000));
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
