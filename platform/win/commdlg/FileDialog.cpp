@@ -234,11 +234,23 @@ void FillList(State& st)
         } while (FindNextFile(f, &fd));
         FindClose(f);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.dir != b.dir) return a.dir;
-        return lstrcmpi(a.name.c_str(), b.name.c_str()) < 0;
+    // Folders first, then by name without regard to case. Each name is
+    // folded once: a folder of many thousand files would otherwise fold
+    // both names of every comparison.
+    std::vector<U16> folded(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        folded[i] = entries[i].name;
+        for (char16_t& c : folded[i]) c = vesk::ToLower16(c);
+    }
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (entries[a].dir != entries[b].dir) return entries[a].dir;
+        return folded[a] < folded[b];
     });
-    st.entries = std::move(entries);
+    st.entries.clear();
+    st.entries.reserve(order.size());
+    for (size_t i : order) st.entries.push_back(std::move(entries[i]));
     if (st.view) {
         // The rows are the dialog's own; the list asks for their text as it
         // paints them. Emptied first, so no old row keeps its selection.
