@@ -1,6 +1,7 @@
 // Choosing files in the file prompts' list with the mouse and keys: File/Open
-// with six hundred long names selected (more than the prompt's buffer holds)
-// opens every one, a script's chooseFiles answers exactly the two files
+// with more names selected than the prompt's buffer holds (185 of 180
+// characters; six hundred of 60 in a long run left for the asking) opens
+// every one, a script's chooseFiles answers exactly the two files
 // picked (one of them with a semicolon in its name), and clicking a file
 // whose encoding the program remembers shows that encoding in the open
 // prompt's encoding box while a file without a record leaves the box.
@@ -210,7 +211,7 @@ TEST_F(FilePromptSelectionTest, ASelectionLongerThanThePromptsBufferOpensEveryFi
 }
 
 // The same with six hundred names of 60 characters. Opening six hundred
-// editors takes the sanitized build over ten minutes, most of it laying out
+// editors takes the sanitized build about twenty minutes, most of it laying out
 // and repainting the window tabs and frames for each new window; run it with
 // --gtest_also_run_disabled_tests.
 TEST_F(FilePromptSelectionTest, DISABLED_SixHundredLongNamesSelectedInFileOpenAllOpen)
