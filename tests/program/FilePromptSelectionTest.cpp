@@ -84,11 +84,22 @@ bool SamePixels(const Image& a, const Image& b, Rect r)
 
 class FilePromptSelectionTest : public ProgramTest {
 protected:
-    // Waits for the file prompt, goes to the folder by typing it and answers
-    // the dialog with its list found in its picture.
+    // Starts the program with Ctrl+Shift+F6 bound to a script whose command
+    // runs `body`; the main window, 0 when none came.
+    XWindow StartWithCommand(const std::string& name, const std::string& body)
+    {
+        const auto script = Program().AddTool("Scripts/" + name + ".script",
+                                              "!!script\nfunction DoCommand(id, p) {\n" + body + "}\n!!/script\n");
+        return StartWithScriptOnCtrlShiftF6(script);
+    }
+
+    // Opens File/Open by its key (any other prompt is waited for), goes to
+    // the folder by typing it and answers the dialog with its list found in
+    // its picture.
     XWindow OpenPromptIn(const std::filesystem::path& folder, const std::string& title, ListArea& list,
                          const std::string& shot)
     {
+        if (title == "^Open" && !Key("ctrl+o")) return 0;
         XWindow dialog = WaitForWindowByTitle(title);
         if (!dialog) return 0;
         // Found before the folder fills it: long names leave no white column.
@@ -141,19 +152,12 @@ protected:
             Program().AddDocument("many/" + name, "text " + std::to_string(i) + "\n");
         }
         const auto out = Program().WorkDir() / "count.txt";
-        const auto script = Program().AddTool(
-            "Scripts/count.script",
-            "!!script\n"
-            "function DoCommand(id, p) {\n"
-            "  var n = 0;\n"
-            "  while (n < 5000 && Application.getWindowAtMDITabIndex(n)) ++n;\n"
-            "  newFile('" + out.string() + "').writeText(String(n));\n"
-            "}\n"
-            "!!/script\n");
-        const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+        const XWindow main = StartWithCommand(
+            "count", "  var n = 0;\n"
+                     "  while (n < 5000 && Application.getWindowAtMDITabIndex(n)) ++n;\n"
+                     "  newFile('" + out.string() + "').writeText(String(n));\n");
         ASSERT_NE(main, 0u);
 
-        ASSERT_TRUE(Key("ctrl+o"));
         ListArea list;
         const XWindow dialog = OpenPromptIn(folder, "^Open", list, "open-many");
         ASSERT_NE(dialog, 0u);
@@ -226,17 +230,11 @@ TEST_F(FilePromptSelectionTest, ChooseFilesAnswersTheTwoFilesPickedOneWithASemic
     Program().AddDocument("pick/d.txt", "three\n");
     const auto folder = Program().WorkDir() / "pick";
     const auto out = Program().WorkDir() / "chosen.txt";
-    const auto script = Program().AddTool(
-        "Scripts/choose.script",
-        "!!script\n"
-        "function DoCommand(id, p) {\n"
-        "  var l = chooseFiles('Pick files', 'Text', '*.txt', '" + folder.string() + "/');\n"
-        "  var r = [];\n"
-        "  if (l) for (var p = l.getHeadPosition(); p.valid;) r.push(l.getNext(p).path);\n"
-        "  newFile('" + out.string() + "').writeText(l ? l.count + '|' + r.join('|') : 'none');\n"
-        "}\n"
-        "!!/script\n");
-    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    const XWindow main = StartWithCommand(
+        "choose", "  var l = chooseFiles('Pick files', 'Text', '*.txt', '" + folder.string() + "/');\n"
+                  "  var r = [];\n"
+                  "  if (l) for (var p = l.getHeadPosition(); p.valid;) r.push(l.getNext(p).path);\n"
+                  "  newFile('" + out.string() + "').writeText(l ? l.count + '|' + r.join('|') : 'none');\n");
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     const XWindow dialog = WaitForWindowByTitle("^Pick files$");
@@ -270,18 +268,11 @@ TEST_F(FilePromptSelectionTest, ClickingAFileWithARememberedEncodingShowsItInThe
     WriteFileText(Program().DataDir() / "FileEncodings.map",
                   StoredText("") + StoredText(key) + std::string("\x03\x00\xe3\x04\x00\x00", 6) + StoredText(""));
     const auto out = Program().WorkDir() / "encoding.txt";
-    const auto script = Program().AddTool(
-        "Scripts/encoding.script",
-        "!!script\n"
-        "function DoCommand(id, p) {\n"
-        "  var e = Host.getActiveEditor();\n"
-        "  newFile('" + out.string() + "').writeText(e ? e.name + '|' + e.getFileEncoding() : 'none');\n"
-        "}\n"
-        "!!/script\n");
-    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    const XWindow main = StartWithCommand(
+        "encoding", "  var e = Host.getActiveEditor();\n"
+                    "  newFile('" + out.string() + "').writeText(e ? e.name + '|' + e.getFileEncoding() : 'none');\n");
     ASSERT_NE(main, 0u);
 
-    ASSERT_TRUE(Key("ctrl+o"));
     ListArea list;
     const XWindow dialog = OpenPromptIn(folder, "^Open", list, "enc");
     ASSERT_NE(dialog, 0u);

@@ -77,6 +77,13 @@ namespace el = explorer_list;
 
 std::vector<U16> ListItems(HWND dlg) { return el::Texts(dlg); }
 
+U16 ClassOf(HWND h)
+{
+    char16_t cls[32] = {};
+    GetClassName(h, cls, 32);
+    return cls;
+}
+
 U16 NameText(HWND dlg)
 {
     char16_t buf[1024] = {};
@@ -429,9 +436,7 @@ TEST_F(FileDialogTest, TheNameFieldIsTheComboCmb13ExplorerStyleAndTheEditEdt1Old
         [&](HWND dlg) {
             HWND name = GetDlgItem(dlg, cmb13);
             ASSERT_NE(name, nullptr);
-            char16_t cls[32] = {};
-            GetClassName(name, cls, 32);
-            nameClass = cls;
+            nameClass = ClassOf(name);
             nameStyle = static_cast<DWORD>(GetWindowLongPtr(name, GWL_STYLE));
             hasEdt1 = GetDlgItem(dlg, edt1) != nullptr;
             char16_t buf[MAX_PATH] = {};
@@ -459,11 +464,8 @@ TEST_F(FileDialogTest, TheNameFieldIsTheComboCmb13ExplorerStyleAndTheEditEdt1Old
     oldStyleStep = [&](HWND dlg) {
         hasCmb13 = GetDlgItem(dlg, cmb13) != nullptr;
         hasContainer = GetDlgItem(dlg, 1121) != nullptr;
-        char16_t cls[32] = {};
-        GetClassName(GetDlgItem(dlg, edt1), cls, 32);
-        oldClass = cls;
-        GetClassName(GetDlgItem(dlg, lst1), cls, 32);
-        listClass = cls;
+        oldClass = ClassOf(GetDlgItem(dlg, edt1));
+        listClass = ClassOf(GetDlgItem(dlg, lst1));
         TypeNameInto(dlg, edt1, u"a.txt");
     };
     std::fill(std::begin(file), std::end(file), u'\0');
@@ -498,9 +500,7 @@ TEST_F(FileDialogTest, TheExplorerStyleDialogHasAToolbarWithTheUpButton)
         [&](HWND dlg) {
             HWND bar = GetDlgItem(dlg, 1088);
             ASSERT_NE(bar, nullptr);
-            char16_t name[32] = {};
-            GetClassName(bar, name, 32);
-            cls = name;
+            cls = ClassOf(bar);
             style = static_cast<DWORD>(GetWindowLongPtr(bar, GWL_STYLE));
             count = SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
             upIndex = SendMessage(bar, TB_COMMANDTOINDEX, psh1, 0);
@@ -538,9 +538,7 @@ TEST_F(FileDialogTest, TheExplorerFileListIsAListViewInTheContainer1121)
         [&](HWND dlg) {
             HWND list = el::Of(dlg);
             ASSERT_NE(list, nullptr);
-            char16_t cls[32] = {};
-            GetClassName(list, cls, 32);
-            viewClass = cls;
+            viewClass = ClassOf(list);
             viewStyle = static_cast<DWORD>(GetWindowLongPtr(list, GWL_STYLE));
             hasLst1 = GetDlgItem(dlg, lst1) != nullptr;
             count = SendMessage(list, LVM_GETITEMCOUNT, 0, 0);
