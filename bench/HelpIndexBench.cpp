@@ -23,6 +23,7 @@
 
 #include <boost/regex.hpp>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -65,6 +66,16 @@ Site& TheSite()
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// The peer's full-text index of the same pages; false (with what it said on
+// stderr) when it made none, so that no failed run passes for a time.
+bool IndexPagesWithOmindex(const fs::path& pages, const fs::path& db)
+{
+    const std::string said = benchpeer::Run("omindex --overwrite --db " + db.string() + " --url / " + pages.string() + " 2>&1");
+    if (fs::exists(db)) return true;
+    std::fprintf(stderr, "omindex made no database: %s\n", said.c_str());
+    return false;
+}
+
 void BM_WriteIndexesMergeAndCache(benchmark::State& state)
 {
     Site site;
@@ -78,11 +89,9 @@ void BM_WriteIndexesMergeAndCache(benchmark::State& state)
             state.SkipWithError("the collection did not load whole");
     }
     if (benchpeer::Installed("omindex")) {
-        const fs::path db = site.root / "xapian";
         const auto start = Clock::now();
-        benchpeer::Run("omindex -q --db " + db.string() + " --url / " + (site.root / "docs" / "pages").string() +
-                       " 2>&1");
-        state.counters["omindex_s"] = Seconds(start);
+        if (IndexPagesWithOmindex(site.root / "docs" / "pages", site.root / "xapian"))
+            state.counters["omindex_s"] = Seconds(start);
     }
 }
 BENCHMARK(BM_WriteIndexesMergeAndCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -122,12 +131,15 @@ void QuestBeside(benchmark::State& state)
 {
     const fs::path db = TheSite().root / "xapian";
     if (!benchpeer::Installed("quest") || !benchpeer::Installed("omindex")) return;
-    if (!fs::exists(db))
-        benchpeer::Run("omindex -q --db " + db.string() + " --url / " + (TheSite().root / "docs" / "pages").string() +
-                       " 2>&1");
+    if (!fs::exists(db) && !IndexPagesWithOmindex(TheSite().root / "docs" / "pages", db)) return;
     const auto start = Clock::now();
-    benchpeer::Run("quest -d " + db.string() + " -m 500 -f wildcards 'stri*' 2>&1");
-    state.counters["quest_ms"] = Seconds(start) * 1000;
+    const std::string found = benchpeer::Run("quest -d " + db.string() + " -m 500 -f wildcard 'stri*' 2>&1");
+    const double ms = Seconds(start) * 1000;
+    if (found.find(" matches") == std::string::npos) {
+        std::fprintf(stderr, "quest found nothing: %s\n", found.substr(0, 300).c_str());
+        return;
+    }
+    state.counters["quest_ms"] = ms;
 }
 
 void BM_WildCardSearch(benchmark::State& state)

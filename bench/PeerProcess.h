@@ -142,9 +142,16 @@ inline fs::path MakeInstall(const std::string& name)
 
 inline std::vector<std::string> QuietEnvironment(const fs::path& home)
 {
+    // A runtime folder of its own: there the program looks for a running
+    // instance to hand its files to, and another one on this machine (of any
+    // display) must not take them.
+    const fs::path runtime = home / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
     return {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
             "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
-            "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory", "GTK_IM_MODULE=gtk-im-context-simple"};
+            "XDG_RUNTIME_DIR=" + runtime.string(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory",
+            "GTK_IM_MODULE=gtk-im-context-simple"};
 }
 
 // A field of /proc/PID/status in KiB (VmRSS, VmHWM), 0 when unknown.

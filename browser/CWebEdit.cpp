@@ -603,6 +603,7 @@ void CWebEdit::UpdateByPage(CCmdUI* pCmdUI, LPCTSTR function)
         std::vector<VARIANT> args{Object(cmdUI)};
         const bool answered = CallPage(function, args, nullptr, kUpdateCallLimitMs);
         ClearArgs(args);
+        if (g_services.endCmdUI) g_services.endCmdUI(pCmdUI);
         if (answered) return;
     }
     pCmdUI->Enable(TRUE);

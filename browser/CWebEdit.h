@@ -43,6 +43,9 @@ struct WebEditServices {
     IDispatch* (*newWebEdit)(CWebEdit* view) = nullptr;
     // A command-update object over the element being updated.
     IDispatch* (*newCmdUI)(CCmdUI* cmdUI) = nullptr;
+    // The element's update is over: the objects made for it let go of it
+    // (a page may keep one, or answer after the wait has given up).
+    void (*endCmdUI)(CCmdUI* cmdUI) = nullptr;
     // A Menu object over a popup menu, named ".main".
     IDispatch* (*newMenu)(HMENU menu) = nullptr;
     // A Point object.

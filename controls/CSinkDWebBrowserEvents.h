@@ -4,13 +4,10 @@
 // when the browser lets go of it, and then to tell the browser's wrapper.
 #pragma once
 
-#include "platform/com/unknwn.h"
+#include "platform/html/exdisp.h"
 #include "platform/mfc/afxdisp.h"
 
 class IEWrapper;
-
-// The browser's event interface.
-constexpr IID DIID_DWebBrowserEvents = {0xEAB22AC2, 0x30C1, 0x11CF, {0xA7, 0xEB, 0x00, 0x00, 0xC0, 0x5B, 0xAE, 0x0B}};
 
 class CSinkDWebBrowserEvents : public CCmdTarget {
     DECLARE_DYNCREATE(CSinkDWebBrowserEvents)

@@ -20,6 +20,7 @@
 #include "app/shell/CTheApp.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
+#include "browser/CKernoView.h"
 #include "browser/CWebDoc.h"
 #include "browser/CWebEdit.h"
 #include "editor/document/CSourceDoc.h"
@@ -368,7 +369,9 @@ LRESULT CMainFrame::OnShowHtmlHelp(WPARAM wParam, LPARAM lParam)
     const int option = static_cast<int>(wParam);
     CDocument* document = DocumentOperations().OpenWebBrowser(HelpTopicFile(topic), option, option, 0);
     // The page goes to the whole topic, its anchor or compiled page included.
-    if (auto* view = dynamic_cast<CWebEdit*>(FirstView(LiveDocument(document)))) view->NavigateTo(topic);
+    CView* first = FirstView(LiveDocument(document));
+    if (auto* view = dynamic_cast<CWebEdit*>(first)) view->NavigateTo(topic);
+    else if (auto* kerno = dynamic_cast<CKernoView*>(first)) kerno->Navigate(topic);
     return Result(document);
 }
 

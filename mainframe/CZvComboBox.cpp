@@ -112,7 +112,9 @@ void CZvComboBox::DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct)
 
 BOOL CZvComboBox::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+    // Enter in the dropped list chooses its line and closes it, as in any
+    // combo box; only an Enter beside the list is the parent's.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && !GetDroppedState()) {
         if (CWnd* parent = GetParent()) parent->SendMessage(UM_FORWARD_KEYDOWN, VK_RETURN, GetDlgCtrlID());
         return TRUE;
     }

@@ -1,7 +1,7 @@
 // An owner-drawn combo box in the editor's colour scheme. A selection change
 // reaches the parent as UM_INFO_COMMAND (lParam: the box's id) and Enter as
 // UM_FORWARD_KEYDOWN (wParam 13, lParam: the box's id), never as the
-// dialog's default button.
+// dialog's default button; Enter in the dropped list closes the list.
 #pragma once
 
 #include "platform/mfc/CComboBox.h"

@@ -13,6 +13,7 @@
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/menus/menus.h"
 #include "projects/views/CProjectClassView.h"
+#include "projects/views/CProjectFTPView.h"
 #include "projects/views/CProjectFilesView.h"
 #include "projects/views/CProjectInsertView.h"
 #include "projects/views/CProjectPackageView.h"
@@ -223,6 +224,7 @@ CProjectView* CProjectPanel::CreateTabView(int kind)
     case kFilesTab: view = new CProjectFilesView; break;
     case kPackageTab: view = new CProjectPackageView; break;
     case kClassTab: view = new CProjectClassView; break;
+    case kFtpTab: view = new CProjectFTPView; break;
     default: return nullptr;
     }
     EnsureTabArea();

@@ -5,8 +5,7 @@
 // The panel keeps its list of tabs (name, kind, shown flag, watched folders,
 // the current one). Tree tabs have a project view as their window, made when
 // the panel has a window; a hosted page gets its window from the page maker
-// the main window installs; the FTP and class trees keep a window-less entry
-// until their views exist.
+// the main window installs.
 #pragma once
 
 #include "projects/IInfoTab.h"
@@ -182,8 +181,8 @@ private:
     bool IsTab(int index) const { return index >= 0 && index < GetTabCount(); }
     // Destroys the tab's window and deletes it unless it deleted itself.
     void DestroyTabWindow(Tab* tab);
-    // Makes the view of a tree kind inside the tab area; null for the kinds
-    // whose views do not exist yet.
+    // Makes the view of a tree kind inside the tab area; null for the other
+    // kinds.
     CProjectView* CreateTabView(int kind);
     int AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LPCTSTR imagePath, int flags, UINT bitmapId);
     // Adds the information tab made by the maker; -1 when none is made.

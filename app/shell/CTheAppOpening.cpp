@@ -5,6 +5,8 @@
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/BrowserControl.h"
+#include "app/shared/MacroLines.h"
+#include "app/shared/NamedFolders.h"
 #include "app/templates/CWebBrowserMultiDocTemplate.h"
 #include "browser/CKernoView.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -73,9 +75,21 @@ CDocument* CTheApp::ShowInInfoView(LPCTSTR url, int)
     return document;
 }
 
-CDocument* CTheApp::OpenWebBrowser(LPCTSTR path, int)
+// The address opens in a browser document of the second information view
+// type. A "file:" address opens its path: "file://" goes and the path keeps
+// its leading "/".
+CDocument* CTheApp::OpenWebBrowser(LPCTSTR address, int)
 {
-    return path && *path ? OpenInWebViewByType(path, TRUE, TRUE, 0) : nullptr;
+    if (!m_pKernoTemplate2 || !address || !*address) return nullptr;
+    CString path = address;
+    if (path.Left(1) == u"@") path = ExpandNamedPath(path, 0);
+    if (IsMacroRecording()) {
+        CString doubled = path;
+        doubled.Replace(u"\\", u"\\\\");
+        RecordMacroLine(u"\tFileOpenWebBrowser(\"" + doubled + u"\");\n");
+    }
+    if (path.Left(7).CompareNoCase(u"file://") == 0) path = path.Mid(7);
+    return m_pKernoTemplate2->OpenFileDocument(path, TRUE, TRUE, 0);
 }
 
 BOOL CTheApp::PromptOpenFileName(LPCTSTR folder, CDocTemplate* pTemplate, LPCTSTR typeName)

@@ -24,6 +24,7 @@ void InstallWebEditServices()
     services.newCmdUI = [](CCmdUI* cmdUI) -> IDispatch* {
         return (new CXCmdUI(cmdUI, u".main", nullptr))->GetIDispatch(FALSE);
     };
+    services.endCmdUI = &CXCmdUI::EndPass;
     services.newMenu = [](HMENU menu) -> IDispatch* { return (new CXMenu(u".main", u".main", menu))->GetIDispatch(FALSE); };
     services.newPoint = [](long x, long y) -> IDispatch* { return (new CXPoint(x, y))->GetIDispatch(FALSE); };
     SetWebEditServices(services);

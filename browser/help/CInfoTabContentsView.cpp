@@ -2,6 +2,7 @@
 
 #include "browser/help/CInfoTab.h"
 #include "browser/help/InfoTabMessages.h"
+#include "browser/help/InfoViewDrawing.h"
 #include "platform/win/commctrl/commctrl.h"
 
 BEGIN_MESSAGE_MAP(CInfoTabContentsView, CWnd)
@@ -12,6 +13,7 @@ BEGIN_MESSAGE_MAP(CInfoTabContentsView, CWnd)
     ON_MESSAGE(UM_INFO_REFRESH, OnInfoRefresh)
     ON_MESSAGE(UM_INFO_LIST_RELOAD, OnListReload)
     ON_MESSAGE(UM_INFO_FOCUS_INPUT, OnFocusInput)
+    ON_MESSAGE(UM_DIALOG_FOCUS_CONTROL, OnFocusControl)
 END_MESSAGE_MAP()
 
 CInfoTabContentsView::CInfoTabContentsView() = default;
@@ -127,7 +129,7 @@ BOOL CInfoTabContentsView::PreTranslateMessage(MSG* msg)
         OpenTopic(m_tree.GetSelectedItem());
         return TRUE;
     }
-    return CWnd::PreTranslateMessage(msg);
+    return help::TakeTabKey(*this, msg) || CWnd::PreTranslateMessage(msg);
 }
 
 LRESULT CInfoTabContentsView::OnInfoRefresh(WPARAM, LPARAM lParam)
@@ -146,5 +148,11 @@ LRESULT CInfoTabContentsView::OnListReload(WPARAM, LPARAM)
 LRESULT CInfoTabContentsView::OnFocusInput(WPARAM, LPARAM)
 {
     m_tree.SetFocus();
+    return 0;
+}
+
+LRESULT CInfoTabContentsView::OnFocusControl(WPARAM, LPARAM control)
+{
+    help::FocusControl(*this, reinterpret_cast<HWND>(control));
     return 0;
 }

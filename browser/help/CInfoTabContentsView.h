@@ -31,6 +31,7 @@ protected:
     afx_msg LRESULT OnInfoRefresh(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnListReload(WPARAM, LPARAM);
     afx_msg LRESULT OnFocusInput(WPARAM, LPARAM);
+    afx_msg LRESULT OnFocusControl(WPARAM, LPARAM control);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/shell/AppFolders.h"
 #include "browser/help/InfoTabMessages.h"
+#include "browser/help/InfoViewDrawing.h"
 #include "projects/views/CProjectInsertView.h"
 
 #include <vector>
@@ -11,6 +12,7 @@ BEGIN_MESSAGE_MAP(CInfoTabDocumentsView, CWnd)
     ON_WM_SIZE()
     ON_MESSAGE(UM_INFO_DOCUMENTS_UPDATE, OnDocumentsUpdate)
     ON_MESSAGE(UM_INFO_FOCUS_INPUT, OnFocusInput)
+    ON_MESSAGE(UM_DIALOG_FOCUS_CONTROL, OnFocusControl)
 END_MESSAGE_MAP()
 
 CInfoTabDocumentsView::CInfoTabDocumentsView() = default;
@@ -35,7 +37,7 @@ int CInfoTabDocumentsView::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1) return -1;
     auto* tree = new CProjectInsertView;
-    if (!tree->Create(CProjectInsertView::kTreeStyle | WS_VISIBLE, CRect(0, 0, 10, 10), this, 1)) {
+    if (!tree->Create(CProjectInsertView::kTreeStyle | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 10, 10), this, 1)) {
         delete tree;
         return 0;
     }
@@ -61,5 +63,16 @@ LRESULT CInfoTabDocumentsView::OnDocumentsUpdate(WPARAM, LPARAM lParam)
 LRESULT CInfoTabDocumentsView::OnFocusInput(WPARAM, LPARAM)
 {
     if (m_tree && m_tree->m_hWnd) m_tree->SetFocus();
+    return 0;
+}
+
+BOOL CInfoTabDocumentsView::PreTranslateMessage(MSG* msg)
+{
+    return help::TakeTabKey(*this, msg) || CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT CInfoTabDocumentsView::OnFocusControl(WPARAM, LPARAM control)
+{
+    help::FocusControl(*this, reinterpret_cast<HWND>(control));
     return 0;
 }

@@ -14,11 +14,14 @@ public:
     BOOL CreateView(CWnd* parent, UINT id, HFONT font);
     CProjectInsertView* GetTree() const { return m_tree; }
 
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg LRESULT OnDocumentsUpdate(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnFocusInput(WPARAM, LPARAM);
+    afx_msg LRESULT OnFocusControl(WPARAM, LPARAM control);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -175,6 +175,15 @@ BOOL COXTreeCtrl::ModifyTreeStyle(DWORD style)
     return windowChanged || treeChanged;
 }
 
+BOOL COXTreeCtrl::ModifyTreeExStyle(DWORD remove, DWORD add)
+{
+    const DWORD before = m_exStyle;
+    m_exStyle = (m_exStyle & ~remove) | add;
+    if (m_exStyle == before) return FALSE;
+    if (m_hWnd) Invalidate(TRUE);
+    return TRUE;
+}
+
 void COXTreeCtrl::OnStyleChanged(int which, LPSTYLESTRUCT style)
 {
     Default();

@@ -47,6 +47,10 @@ public:
     // Adds tree styles (buttons, lines, ...) and the list styles that stand
     // for some of them; TRUE when either changed.
     BOOL ModifyTreeStyle(DWORD style);
+    // Removes and adds extended styles (the TVOXS_ bits) of a tree whose
+    // window exists; the rows are drawn again when they changed. The list's
+    // window style stays as it is. TRUE when the styles changed.
+    BOOL ModifyTreeExStyle(DWORD remove, DWORD add);
     DWORD GetTreeStyle() const { return m_treeStyle; }
     DWORD GetExStyle() const { return m_exStyle; }
     COXTreeItem* GetRoot() const { return m_root; }

@@ -231,6 +231,23 @@ LRESULT COXMenuBarHost<PARENTFRAME>::WindowProc(UINT message, WPARAM wParam, LPA
     case UM_MENUBAR_MENU_CHANGED:
         if (BarExists()) COXMenuBar::RegisterCurrentMenu(&m_menuBar);
         break;
+    case WM_SYSCOMMAND:
+        // A mnemonic that reaches the frame as the system's menu request
+        // opens the bar's item, as the system's own menu bar would: the frame
+        // has no window menu bar for the system to open. Only a request typed
+        // where the hooks hand the keys to no bar counts (a floating
+        // toolbar's field, whose frame passes it on here); one typed in this
+        // frame (a page that gives back the keys it leaves) the hooks have
+        // had already, and opening it again would run a second menu loop.
+        // Alt+Space stays the window menu's.
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam > u' ' && BarExists() && m_menuBar.IsWindowVisible() &&
+            !menubarhooks::HooksServeKeysOf(::GetFocus())) {
+            // The bar reads letters and digits as the keys that type them.
+            const auto ch = static_cast<wchar_t>(lParam);
+            const UINT key = ch >= u'a' && ch <= u'z' ? static_cast<UINT>(ch - u'a' + u'A') : static_cast<UINT>(ch);
+            if (key >= u'0' && m_menuBar.HandleKey(key)) return 0;
+        }
+        break;
     default: break;
     }
     return PARENTFRAME::WindowProc(message, wParam, lParam);

@@ -52,12 +52,13 @@ LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(S().mouse, nCode, wParam, lParam);
 }
 
+// The window whose host hears the keys typed while `focus` has the focus.
+HWND KeyWindowOf(HWND focus) { return focus ? TopLevelOf(focus) : ::GetDesktopWindow(); }
+
 LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode >= 0) {
-        HWND focus = ::GetFocus();
-        HWND top = focus ? TopLevelOf(focus) : ::GetDesktopWindow();
-        for (const HostLink& link : HostsOf(top))
+        for (const HostLink& link : HostsOf(KeyWindowOf(::GetFocus())))
             if (link.key && FindHost(link.host->m_hWnd) && link.key(link.host, nCode, static_cast<UINT>(wParam), lParam))
                 return 1;
     }
@@ -80,6 +81,8 @@ const HostLink* FindHost(HWND hFrame)
 }
 
 int HostCount() { return static_cast<int>(S().hosts.size()); }
+
+BOOL HooksServeKeysOf(HWND focus) { return S().keyboard && FindHost(KeyWindowOf(focus)) != nullptr; }
 
 void InstallHooks()
 {

@@ -25,6 +25,10 @@ void UnregisterHost(HWND hFrame);
 // The host registered for a frame window, or null.
 const HostLink* FindHost(HWND hFrame);
 int HostCount();
+// Whether the keyboard hook hands the keys typed while `focus` has the
+// focus to a host: those a host's bar takes never reach the windows, and
+// those it leaves it has seen already.
+BOOL HooksServeKeysOf(HWND focus);
 
 // Each hook only when it is not installed yet.
 void InstallHooks();

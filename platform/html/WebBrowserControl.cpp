@@ -9,11 +9,13 @@
 #include "platform/html/BrowserEvents.h"
 #include "platform/html/DesignPageScheme.h"
 #include "platform/html/PageBridge.h"
+#include "platform/html/WebBrowserAutomation.h"
 
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace vesk::html {
 
@@ -344,8 +346,19 @@ WebBrowserControl* WebBrowserControl::FromHandle(HWND hwnd)
     return reinterpret_cast<WebBrowserControl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
 }
 
+IDispatch* WebBrowserControl::Application()
+{
+    if (!automation_) automation_ = new WebBrowserAutomation(this);
+    automation_->AddRef();
+    return automation_;
+}
+
 WebBrowserControl::~WebBrowserControl()
 {
+    if (WebBrowserAutomation* automation = std::exchange(automation_, nullptr)) {
+        automation->ControlGone();
+        automation->Release();
+    }
     delete bridge_;
     bridge_ = nullptr;
     if (view_) {

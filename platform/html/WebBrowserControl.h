@@ -9,6 +9,7 @@
 // DefWindowProc hands that to the parent, the hosting view.
 #pragma once
 
+#include "platform/com/oaidl.h"
 #include "platform/win/winuser.h"
 
 #include <string>
@@ -20,6 +21,7 @@ namespace vesk::html {
 
 class BrowserEvents;
 class PageBridge;
+class WebBrowserAutomation;
 
 // The loading states a page goes through, as the control reports them.
 enum class ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
@@ -76,6 +78,12 @@ public:
     // `window.external` and the calls of the page's functions.
     PageBridge* Bridge() const { return bridge_; }
 
+    // The control's automation object (its IWebBrowser2: Navigate,
+    // LocationURL, ...), the same each time, with a reference added for the
+    // caller. It outlives the control while it is held, and fails its calls
+    // once the control has gone.
+    IDispatch* Application();
+
     // --- The edited page
     // Shows `html` as a page to edit that stands for the file `path`: names
     // in it resolve against the file's folder; its scripts, event attributes
@@ -115,6 +123,7 @@ private:
     bool failed_ = false;       // the current load failed (its error page follows)
     bool showingError_ = false; // the page shown is the error page
     PageBridge* bridge_ = nullptr;
+    WebBrowserAutomation* automation_ = nullptr; // made on first request; one reference
     int answering_ = 0;          // page requests being answered now
     bool deleteWhenDone_ = false; // the window went while a request was answered
 };

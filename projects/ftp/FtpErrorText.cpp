@@ -13,6 +13,16 @@ CString FtpErrorText::SystemText(DWORD code)
     return text;
 }
 
+CString FtpErrorText::ForFailedCall(DWORD error)
+{
+    if (error == ERROR_INTERNET_EXTENDED_ERROR) {
+        CString response;
+        CFTPInternetSession::LastResponse(response);
+        if (!response.IsEmpty()) return response;
+    }
+    return SystemText(error);
+}
+
 CString FtpErrorText::ForLastFailure(Style style, DWORD code, const CString& user)
 {
     CString response;

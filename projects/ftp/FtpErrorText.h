@@ -22,6 +22,9 @@ public:
     static CString ForLastFailure(Style style, DWORD code, const CString& user);
     // The system's text for an internet error number.
     static CString SystemText(DWORD code);
+    // The reason of a call the layer has just failed on the calling thread:
+    // the server's reply when it refused the request, else the system's text.
+    static CString ForFailedCall(DWORD error);
     static constexpr const char16_t* kMaskedPassword = u"********";
     // Replies the program asks for with a buffer of 260 code units; a
     // longer one takes a second fetch.

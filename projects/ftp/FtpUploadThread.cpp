@@ -31,15 +31,7 @@ std::u16string UploadKey(const FtpUploadRequest& request)
     return std::u16string((SiteTable::Key(request.site) + u"\n" + request.remoteFolder + name).View());
 }
 
-CString ErrorText(DWORD error)
-{
-    if (error == ERROR_INTERNET_EXTENDED_ERROR) {
-        CString response;
-        CFTPInternetSession::LastResponse(response);
-        if (!response.IsEmpty()) return response;
-    }
-    return FtpErrorText::SystemText(error);
-}
+CString ErrorText(DWORD error) { return FtpErrorText::ForFailedCall(error); }
 
 // The permission bits the layer found for a file, -1 when none.
 int RemoteMode(CFtpConnection& connection, const CString& name)
@@ -87,14 +79,9 @@ void FtpUploadThread(const FtpUploadRequest& request)
     CString text;
     text.Format(u"Opening FTP conection %s to upload %s to directory %s", request.site.GetString(),
                 request.localPath.GetString(), request.remoteFolder.GetString());
-    line(text);
     CFTPInternetSession* session = nullptr;
-    CString remoteDirectory, error;
-    CFtpConnection* connection = OpenSiteConnection(session, request.site, remoteDirectory, error);
-    if (!connection) {
-        line(error);
-        return;
-    }
+    CFtpConnection* connection = OpenSiteConnectionWithLines(session, request.site, text, line);
+    if (!connection) return;
     line(u"Uploading " + request.localPath);
     const CString local = ExpandNamedPath(request.localPath, 0);
     CString name;

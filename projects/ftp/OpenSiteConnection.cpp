@@ -46,3 +46,13 @@ CFtpConnection* OpenSiteConnection(CFTPInternetSession*& session, const CString&
         return nullptr;
     }
 }
+
+CFtpConnection* OpenSiteConnectionWithLines(CFTPInternetSession*& session, const CString& siteName,
+                                            const CString& opening, const std::function<void(const CString&)>& write)
+{
+    write(opening);
+    CString remoteDirectory, error;
+    CFtpConnection* connection = OpenSiteConnection(session, siteName, remoteDirectory, error);
+    if (!connection) write(error);
+    return connection;
+}

@@ -5,6 +5,8 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
+
 class CFTPInternetSession;
 class CFtpConnection;
 
@@ -14,3 +16,8 @@ class CFtpConnection;
 // and deletes the connection, then the session.
 CFtpConnection* OpenSiteConnection(CFTPInternetSession*& session, const CString& siteName, CString& remoteDirectory,
                                    CString& error);
+
+// The same for a worker that reports in lines: `opening` goes through
+// `write` first, and on failure the reason after it.
+CFtpConnection* OpenSiteConnectionWithLines(CFTPInternetSession*& session, const CString& siteName,
+                                            const CString& opening, const std::function<void(const CString&)>& write);

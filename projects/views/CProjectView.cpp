@@ -66,6 +66,14 @@ void RegisterItemMenus()
                                                                 {MF_STRING, 40174, u"Hotkey..."},
                                                             }},
                                                        });
+        RegisterMenuTemplate(CProjectView::kFtpMenu, {
+                                                         {MF_POPUP, 0, u"FTP",
+                                                          {
+                                                              {MF_STRING, 40386, u"Open"},
+                                                              {MF_STRING, 40385, u"Delete"},
+                                                              {MF_STRING, 40614, u"Refresh"},
+                                                          }},
+                                                     });
     });
 }
 
@@ -207,6 +215,7 @@ void CProjectView::StartWorker(ProjectThreadData* worker, IPackage* package, HTR
 {
     worker->m_hwndView = m_hWnd;
     worker->m_visibleEvent = m_visibleEvent;
+    worker->m_busySuffix = m_strBusySuffix;
     m_workers.push_back(worker);
     StartPanelThread(package, worker, this, root, rootPath, filter, function, scanTime, interval);
 }
@@ -380,7 +389,7 @@ bool CProjectView::ActOnPath(LPCTSTR path, PathAction action)
     return false;
 }
 
-ProjectTreeData* CProjectView::FileToOpen(UINT flags, CPoint point)
+ProjectTreeData* CProjectView::ItemToOpen(UINT flags, CPoint point)
 {
     HTREEITEM item = nullptr;
     if (point.x == -1 && point.y == -1) {
@@ -397,7 +406,13 @@ ProjectTreeData* CProjectView::FileToOpen(UINT flags, CPoint point)
     }
     ProjectTreeData* data = ItemData(item);
     if (!item || item != GetSelectedItem() || !data || !data->m_isFile) return nullptr;
-    return ::GetFileAttributes(data->m_path) == INVALID_FILE_ATTRIBUTES ? nullptr : data;
+    return data;
+}
+
+ProjectTreeData* CProjectView::FileToOpen(UINT flags, CPoint point)
+{
+    ProjectTreeData* data = ItemToOpen(flags, point);
+    return data && ::GetFileAttributes(data->m_path) != INVALID_FILE_ATTRIBUTES ? data : nullptr;
 }
 
 void CProjectView::OpenFile(const CString& path)
@@ -447,7 +462,7 @@ void CProjectView::OnItemExpanding(NMHDR* header, LRESULT* result)
     if (m_workers.empty()) return;
     // The label shows the folder is being read until the worker is done.
     const CString label = GetItemText(item);
-    if (label.GetLength() < 130) SetItemText(item, label + kProjectBusySuffix);
+    if (label.GetLength() < 130) SetItemText(item, label + m_strBusySuffix);
     if (ProjectThreadData* worker = FindWorker(data->m_owner)) worker->QueueExpand(item);
 }
 

@@ -22,8 +22,9 @@ class CProjectView : public CTreeCtrl {
 public:
     static constexpr UINT kCmdLocateActiveEditor = 40362;
     // The item menus: files and packages ("Open", "Exclude"), tools ("Open",
-    // "Insert", "Run", "Run Async", "Hotkey...").
-    static constexpr UINT kFilesMenu = 186, kToolsMenu = 198;
+    // "Insert", "Run", "Run Async", "Hotkey..."), remote files ("Open",
+    // "Delete", "Refresh").
+    static constexpr UINT kFilesMenu = 186, kToolsMenu = 198, kFtpMenu = 316;
     static constexpr DWORD kTreeStyle =
         WS_CHILD | WS_VSCROLL | WS_HSCROLL | TVS_SHOWSELALWAYS | TVS_LINESATROOT | TVS_HASLINES | TVS_HASBUTTONS;
 
@@ -68,6 +69,8 @@ public:
     CString m_strName;
     CString m_strEmptyText;
     CString m_strFilter;
+    // Appended to a folder's label while its children are read.
+    CString m_strBusySuffix = kProjectBusySuffix;
     BOOL m_bEmptyTextShown = FALSE;
     BOOL m_bFolderMode = FALSE;
     BOOL m_bOpenWindowsMode = FALSE;
@@ -96,6 +99,8 @@ protected:
     // the tree expanded or collapsed), hit nothing but the selected item, or
     // the file is gone. A click without a position means the selected item.
     ProjectTreeData* FileToOpen(UINT flags, CPoint point);
+    // The same without looking at the disk: the file item's data.
+    ProjectTreeData* ItemToOpen(UINT flags, CPoint point);
     // Opens a file through its type's scripts, else as a document.
     void OpenFile(const CString& path);
     // The menu of the item at `screen` (-1, -1 from the keyboard: the

@@ -399,7 +399,7 @@ void ProjectThreadData::FinishExpand(HTREEITEM item)
 {
     if (!Running() || !item) return;
     CString label = ItemText(m_hwndView, item);
-    if (const int at = label.Find(kProjectBusySuffix); at >= 0) SetItemText(item, label.Left(at));
+    if (const int at = m_busySuffix.IsEmpty() ? -1 : label.Find(m_busySuffix); at >= 0) SetItemText(item, label.Left(at));
     ::SendMessage(m_hwndView, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
     if (!::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))) {
         TVITEM tv{};

@@ -239,6 +239,8 @@ public:
     CString m_watchWarning;
     // Whether a folder's old children go before it is read again.
     BOOL m_reloadDeletesChildren = TRUE;
+    // The view's suffix of a folder being read, which FinishExpand removes.
+    CString m_busySuffix = kProjectBusySuffix;
 
     struct MapRecord {
         HTREEITEM item;

@@ -33,6 +33,8 @@
 #include "browser/CKernoView.h"
 #include "browser/CKernoViewFrameWindow.h"
 #include "browser/CModelessHtmlView.h"
+#include "html/IEWrapper.h"
+#include "platform/html/WebBrowserControl.h"
 #include "app/shared/CXList.h"
 #include "app/shared/CXPoint.h"
 #include "app/shared/CXRange.h"
@@ -402,6 +404,28 @@ void ShowHtmlToolWindow(HostCall& call)
 }
 // Pages in windows of their own end
 
+// The page in the program's browser view: a view with a browser control
+// hands that control to the script inside a wrapper, which lets it go with
+// the script's last reference. Empty when the page shows in no such view.
+void OpenBrowser(HostCall& call)
+{
+    const std::u16string url = call.Str(0);
+    const bool flag = call.Bool(1);
+    IDispatch* object = nullptr;
+    RunOnMainThread([&] {
+        auto* document = reinterpret_cast<CDocument*>(
+            ::SendMessage(GetMainFrameWindow(), UM_SHOW_HTML_HELP, flag ? 1 : 0, reinterpret_cast<LPARAM>(url.c_str())));
+        POSITION pos = document ? document->GetFirstViewPosition() : nullptr;
+        CView* view = pos ? document->GetNextView(pos) : nullptr;
+        vesk::html::WebBrowserControl* control = nullptr;
+        if (auto* kerno = dynamic_cast<CKernoView*>(view)) control = kerno->GetControl();
+        else if (auto* web = dynamic_cast<CWebEdit*>(view)) control = web->GetControl();
+        if (!control) return;
+        if (IEWrapper* wrapper = IEWrapper::Wrap(control->Application())) object = wrapper->GetIDispatch(FALSE);
+    });
+    call.ReturnObject(object); // the wrapper's first reference passes to the result
+}
+
 constexpr HostTarget kEditor = ClassTarget(u"Editor");
 constexpr HostTarget kDocument = ClassTarget(u"Document");
 constexpr HostTarget kOutput = ClassTarget(u"Output");
@@ -409,7 +433,6 @@ constexpr HostTarget kBreakpoint = ClassTarget(u"Breakpoint");
 constexpr HostTarget kProject = ClassTarget(u"Project");
 constexpr HostTarget kSolution = ClassTarget(u"Solution");
 constexpr HostTarget kDesigner = ClassTarget(u"DHTMLEditor");
-constexpr HostTarget kBrowser = ServiceTarget(u"Browser");
 constexpr HostTarget kHtmlDialog = ServiceTarget(u"HtmlDialog");
 constexpr HostTarget kPopupList = ClassTarget(u"PopupList");
 
@@ -442,7 +465,8 @@ const HostMemberRow kRows[] = {
     {u"getActiveWindow", Method, {Opt(DefText(u""))}, VT_VARIANT, true, UI, kEditor, false, GetActiveWindow},
     {u"getActiveDOM", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
     {u"getActiveDHTMLEditor", Method, {}, VT_VARIANT, true, UI, kDesigner, false, GetActiveDHTMLEditor},
-    {u"openBrowser", Method, {PStr, PBool}, VT_VARIANT, false, UI, kBrowser, false, NotYet},
+    {u"openBrowser", Method, {PStr, PBool}, VT_VARIANT, false, UI, MessageTarget(UM_SHOW_HTML_HELP), false,
+     OpenBrowser},
     {u"showHTMLDialog", Method, {PAny, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kHtmlDialog, false,
      NotYet},
     {u"showHtmlPopup", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kNoTarget, false,

@@ -198,7 +198,8 @@ bool CXIndexFile::Save()
         ok = false;
     }
     if (ok) {
-        IndexWriter writer{out};
+        IndexWriter writer;
+        writer.file = out;
         writer.WriteInt(static_cast<int>(m_header));
         WriteIndexString(writer, std::u16string(m_strPath.View()));
         int count = 0;
@@ -211,7 +212,7 @@ bool CXIndexFile::Save()
             WriteIndexString(writer, name);
             cell->Write(writer);
         }
-        ok = writer.ok && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
+        ok = writer.Finish() && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
         struct stat st;
         if (ok && ::stat(native.c_str(), &st) == 0) ::fchmod(fileno(out), st.st_mode & 07777);
         ok = std::fclose(out) == 0 && ok;

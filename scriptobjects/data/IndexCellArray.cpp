@@ -33,7 +33,7 @@ bool IndexCellArray::Read(IndexStream& in)
         unsigned char kind = 0;
         if (!in.Read(&kind, 1)) return false;
         if (kind == 0) continue; // an empty slot
-        if (!in.Seek(in.Tell() - 1)) return false;
+        if (!in.Unread(kind)) return false;
         IndexCell* slot = ReadIndexCell(in);
         if (!slot) return false;
         (*m_slots)[static_cast<size_t>(i)] = slot;

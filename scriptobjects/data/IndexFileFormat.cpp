@@ -37,6 +37,19 @@ IndexCell* Wrapped(IndexCell* cell)
 
 } // namespace
 
+bool IndexStream::Seek(long long to)
+{
+    constexpr long long kShortHop = 4096;
+    const long long here = Tell();
+    if (here >= 0 && to >= here && to - here <= kShortHop && to <= size) {
+        char skipped[kShortHop];
+        return Read(skipped, static_cast<size_t>(to - here));
+    }
+    const bool moved = fseeko(file, to, SEEK_SET) == 0;
+    position = moved ? to : -1;
+    return moved;
+}
+
 bool IndexStream::ReadInt(int& value)
 {
     unsigned char bytes[4];

@@ -11,6 +11,7 @@
 #include "platform/com/oaidl.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 class IndexCell;
@@ -20,28 +21,71 @@ struct IndexStream {
     FILE* file = nullptr;
     long long size = 0;
     int depth = 0; // containers being read around the current cell
+    // Where the next read starts, kept here: asking the stream costs a
+    // system call each time. -1 until known.
+    mutable long long position = -1;
 
-    bool Read(void* buffer, size_t bytes) { return std::fread(buffer, 1, bytes, file) == bytes; }
+    bool Read(void* buffer, size_t bytes)
+    {
+        const bool whole = std::fread(buffer, 1, bytes, file) == bytes;
+        position = whole && position >= 0 ? position + static_cast<long long>(bytes) : -1;
+        return whole;
+    }
     bool ReadInt(int& value);
-    long long Tell() const { return ftello(file); }
-    bool Seek(long long position) { return fseeko(file, position, SEEK_SET) == 0; }
+    // Gives back the byte just read, for the next read to take again.
+    bool Unread(unsigned char byte)
+    {
+        const bool back = std::ungetc(byte, file) != EOF;
+        position = back && position > 0 ? position - 1 : -1;
+        return back;
+    }
+    long long Tell() const
+    {
+        if (position < 0) position = ftello(file);
+        return position;
+    }
+    // Every seek costs a system call even within the stream's buffer: a
+    // short hop forward (past a referenced cell, to the next keyword) is
+    // read past instead.
+    bool Seek(long long position);
     long long Remaining() const { return size - Tell(); }
 };
 
-// A file being written; `ok` turns false at the first failed write.
+// A file being written; `ok` turns false at the first failure. The bytes
+// gather in memory and go to the file at Finish: each reference's offsets
+// are written again once its value is there, and moving in a stream costs
+// a system call each time.
 struct IndexWriter {
     FILE* file = nullptr;
     bool ok = true;
+    std::string bytes;
+    size_t position = 0;
 
-    void Write(const void* data, size_t bytes) { ok = ok && std::fwrite(data, 1, bytes, file) == bytes; }
+    void Write(const void* data, size_t count)
+    {
+        if (!ok) return;
+        if (position + count > bytes.size()) bytes.resize(position + count);
+        std::memcpy(bytes.data() + position, data, count);
+        position += count;
+    }
     void WriteByte(int value)
     {
         const unsigned char b = static_cast<unsigned char>(value);
         Write(&b, 1);
     }
     void WriteInt(int value);
-    long long Tell() const { return ftello(file); }
-    void Seek(long long position) { ok = ok && fseeko(file, position, SEEK_SET) == 0; }
+    long long Tell() const { return static_cast<long long>(position); }
+    void Seek(long long to)
+    {
+        ok = ok && to >= 0 && static_cast<unsigned long long>(to) <= bytes.size();
+        if (ok) position = static_cast<size_t>(to);
+    }
+    // Writes what gathered to the file; false when any of it failed.
+    bool Finish()
+    {
+        ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return ok;
+    }
 };
 
 // Index strings: a one-byte length up to 254, else 0xFF and a 2-byte length

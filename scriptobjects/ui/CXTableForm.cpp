@@ -22,7 +22,9 @@ namespace {
 // and lines at the root.
 constexpr DWORD kListStyles = TVS_EDITLABELS | TVS_SHOWSELALWAYS;
 constexpr DWORD kTreeStyles = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
-constexpr DWORD kTableExtendedStyle = 0x0A200000;
+// A selected row highlighted in all its columns, clicks anywhere on a row
+// acting on the row, and a header that does not sort.
+constexpr DWORD kTableExtendedStyle = TVOXS_ROWSEL | TVOXS_PICKANYWHERE | TVOXS_NOSORTHEADER;
 
 constexpr DWORD kPlaceholderStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_OWNERDRAWFIXED |
                                     LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_SINGLESEL;
@@ -104,7 +106,8 @@ BOOL CXTableForm::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dw
         if (table->SubclassDlgItem(m_tableId, this)) {
             m_pTable = table;
             table->ModifyTreeStyle(m_kind == Kind::kList ? kListStyles : kTreeStyles);
-            table->SetExtendedStyle(kTableExtendedStyle);
+            // A click on a heading still sorts the rows.
+            table->ModifyTreeExStyle(0, kTableExtendedStyle & ~TVOXS_NOSORTHEADER);
             // A script starts from an empty table without columns.
             table->DeleteAllColumns();
         } else {

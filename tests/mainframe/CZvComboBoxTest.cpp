@@ -199,3 +199,28 @@ TEST_F(ZvComboBoxTest, EnterAndSelectionChangesReachTheParentAndCloseNoDialog)
         modal_step::Disarm();
     }
 }
+
+// Enter while the list is dropped chooses the line and closes the list, as
+// in any combo box; the parent hears no Enter.
+TEST_F(ZvComboBoxTest, EnterInTheDroppedListClosesItAndReachesNoParent)
+{
+    ComboDialog dialog;
+    bool dropped = false, stillDropped = true;
+    modal_step::WhenUp([&] { return dialog.m_hWnd && dialog.combo.m_hWnd ? dialog.m_hWnd : nullptr; },
+                       [&](HWND window) {
+                           dialog.combo.ShowDropDown(TRUE);
+                           dropped = dialog.combo.GetDroppedState() != FALSE;
+                           dt::Press(VK_RETURN);
+                           // Looked at once the dialog's own loop has taken the key.
+                           modal_step::WhenUp([window] { return window; }, [&](HWND) {
+                               stillDropped = dialog.combo.GetDroppedState() != FALSE;
+                               if (dialog.message == 0) dialog.EndDialog(IDOK);
+                           });
+                       });
+    EXPECT_EQ(dialog.DoModal(), IDOK) << "IDCANCEL: the parent heard Enter; IDABORT: the dialog took it";
+    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(stillDropped);
+    EXPECT_EQ(dialog.message, 0u);
+    EXPECT_EQ(dialog.combo.GetCurSel(), 0) << "the line chosen";
+    modal_step::Disarm();
+}

@@ -433,10 +433,15 @@ TEST_F(DashTemplatesTest, OddInputFromAWorkerThreadGetsClearAnswers)
         const auto now = GetWindowInfo(main_);
         return now && now->width == before->width && now->height == before->height;
     }));
-    const auto repainted = Program().SettledShot(main_, "odd-main-repainted");
+    // A sanitized program under load may take a while: the new area is
+    // waited for, not a picture that stays the same for a moment.
+    const auto painted = [](const Image& shot) {
+        return !(shot.MostCommon({0, shot.Height() - 140, shot.Width(), 130}) == Rgb{0, 0, 0});
+    };
+    std::optional<Image> repainted;
+    WaitUntil([&] { return (repainted = Program().Shot(main_, "odd-main-repainted")) && painted(*repainted); });
     ASSERT_TRUE(repainted);
-    const Rect strip{0, repainted->Height() - 140, repainted->Width(), 130};
-    EXPECT_NE(repainted->MostCommon(strip), (Rgb{0, 0, 0})) << "the main window did not paint its new area";
+    EXPECT_TRUE(painted(*repainted)) << "the main window did not paint its new area";
 
     ASSERT_TRUE(FocusWindow(dialog));
     ASSERT_TRUE(Key("Return"));

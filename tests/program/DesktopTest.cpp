@@ -184,7 +184,15 @@ TEST_F(DesktopTest, TheMainWindowLivesInTheWindowManagersFrame)
         maxed = GetWindowInfo(main);
         return maxed && maxed->width > normal->width + 100 && maxed->height > normal->height + 100;
     }));
-    const auto shot = Program().SettledShot(main, "maximised");
+    // The new size is waited for in the picture (a sanitized program under
+    // load may take a while to lay out and paint it), then judged.
+    std::optional<Image> shot;
+    WaitUntil([&] {
+        shot = Program().Shot(main, "maximised");
+        return shot && shot->MostCommon({0, shot->Height() - 20, shot->Width(), 20}) == face &&
+               !(shot->MostCommon({normal->width, 0, shot->Width() - normal->width, shot->Height()}) == Rgb{0, 0, 0});
+    });
+    shot = Program().SettledShot(main, "maximised");
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->MostCommon({0, shot->Height() - 20, shot->Width(), 20}), face) << "no status bar at the bottom";
     const Rect grown{normal->width, 0, shot->Width() - normal->width, shot->Height()};

@@ -3,10 +3,7 @@
 // member of the FTP object and posts what it saw to a loopback HTTP server
 // of the test; the object's event script posts every event it gets. Seen
 // from outside: the server's files, the posted texts, the output panel.
-#include "tests/program/FtpServer.h"
-#include "tests/program/ProgramHarness.h"
-
-#include "tests/platform/net/LoopbackHttpServer.h"
+#include "tests/program/FtpTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,75 +15,6 @@
 
 using namespace progtest;
 
-namespace {
-
-class FtpTest : public ProgramTest {
-protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped()) return;
-        server_ = std::make_unique<FtpServer>(Program().Root() / "ftp");
-        http_ = std::make_unique<LoopbackHttpServer>([this](const LoopbackRequest& r, LoopbackReply& reply) {
-            std::lock_guard g(lock_);
-            posted_[r.path.substr(1)].push_back(r.body);
-            reply.Whole(200, "ok");
-        });
-    }
-    void TearDown() override
-    {
-        http_.reset();
-        server_.reset();
-    }
-    FtpServer& Server() { return *server_; }
-    std::string Port() const { return std::to_string(server_->Port()); }
-    // The script's helper that posts a named value to the test.
-    std::string PostHelper() const
-    {
-        return "function put(k, v) { HttpPost('', 'http://127.0.0.1:" + std::to_string(http_->Port()) +
-               "/' + k, String(v)); }\n";
-    }
-    // A script line that posts the text of an output tab under the key.
-    static std::string PostOutput(const std::string& tab, const std::string& key)
-    {
-        return "  var o = getOutput('" + tab + "', false).getEditor(), n = o.getLineCount();\n"
-               "  put('" + key + "', n ? o.copy(0, 0, n - 1, o.getLineLength(n - 1)) : '');\n";
-    }
-    // An event script that posts each event's text under the event's name.
-    std::string AddEventScript()
-    {
-        return Program()
-            .AddTool("Check/ftpEvents.script", "!!script\n" + PostHelper() +
-                                                   "function OnProgress(t) { put('OnProgress', t); }\n"
-                                                   "function OnCompleteTask(t) { put('OnCompleteTask', t); }\n"
-                                                   "function OnError(t) { put('OnError', t); }\n"
-                                                   "!!/script\n")
-            .string();
-    }
-    std::vector<std::string> Posted(const std::string& key)
-    {
-        std::lock_guard g(lock_);
-        auto it = posted_.find(key);
-        return it == posted_.end() ? std::vector<std::string>() : it->second;
-    }
-    std::string PostedOnce(const std::string& key)
-    {
-        const auto all = Posted(key);
-        return all.empty() ? std::string() : all.back();
-    }
-    bool WaitForPosted(const std::string& key, Ms limit = Ms(60000))
-    {
-        return WaitUntil([&] { return !Posted(key).empty(); }, limit);
-    }
-
-private:
-    std::unique_ptr<FtpServer> server_;
-    std::unique_ptr<LoopbackHttpServer> http_;
-    std::mutex lock_;
-    std::map<std::string, std::vector<std::string>> posted_;
-};
-
-} // namespace
 
 TEST_F(FtpTest, AScriptUsesEveryMemberOfTheFtpObject)
 {
@@ -243,65 +171,6 @@ TEST_F(FtpTest, ToolsStopEndsASlowBackgroundTransfer)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-namespace {
-
-std::string U32(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
-std::string U16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-std::string Str(const std::string& ascii)
-{
-    std::string out = "\xFF\xFE\xFF";
-    out += char(ascii.size());
-    for (char c : ascii) out += U16(static_cast<unsigned char>(c));
-    return out;
-}
-
-// One record of Sites.bin for the user bob in "/", its two-letter password
-// ("pw" unless given) scrambled with the first and last entries of the
-// program's table when it is saved.
-struct SiteRecord {
-    std::string name = "web";
-    std::string address = "127.0.0.1";
-    unsigned port = 21;
-    bool passive = false;
-    std::string postSaveScript;
-    bool lastUsed = false;
-    bool savePassword = true;
-    std::string password = "pw";
-
-    std::string Bytes() const
-    {
-        const std::string scrambled =
-            savePassword ? U32(2) + U16(char16_t(password[0]) ^ 0xCB50) + U16(char16_t(password[1]) ^ 0x3A71)
-                         : std::string();
-        return U32(2) + Str(name) + Str("/") + Str(address) + Str("bob") + Str("") + Str("") + U16(port) +
-               U32(savePassword ? 1 : 0) + U32(passive ? 1 : 0) + U32(lastUsed ? 1 : 0) + scrambled + Str("") +
-               Str(postSaveScript);
-    }
-};
-
-// Sites.bin: the file version, the records and the end record.
-std::string SitesFileOf(const std::vector<SiteRecord>& sites)
-{
-    std::string all = U32(2);
-    for (const SiteRecord& site : sites) all += site.Bytes();
-    return all + U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) + U32(0) +
-           U32(0) + U32(0) + Str("") + Str("");
-}
-
-// Sites.bin with the one site "web".
-std::string SitesFile(unsigned port, bool passive, const std::string& postSaveScript = {}, bool lastUsed = false,
-                      bool savePassword = true)
-{
-    SiteRecord web;
-    web.port = port;
-    web.passive = passive;
-    web.postSaveScript = postSaveScript;
-    web.lastUsed = lastUsed;
-    web.savePassword = savePassword;
-    return SitesFileOf({web});
-}
-
-} // namespace
 
 TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
 {
@@ -369,16 +238,6 @@ TEST_F(FtpTest, SavingAFileOfASiteUploadsItWholeUnderItsNameAndKeepsItsMode)
 
 namespace {
 
-// The text of the output tab "FTP" as its file holds it (little-endian
-// UTF-16, written as each line comes), read as ASCII.
-std::string FtpTabText(ProgramHarness& program)
-{
-    const std::string bytes = ReadFileText(program.DataDir() / "Output" / "FTP.output");
-    std::string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += bytes[i];
-    return text;
-}
-
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t n = 0;
@@ -439,8 +298,20 @@ protected:
     {
         const auto script = Program().AddTool("Check/sites.script",
                                               "!!script\n" + PostHelper() +
+                                                  "function tabText() {\n" + TabTextHelper("FTP") +
+                                                  "}\n"
+                                                  "function count(t, p) { return t.split(p).length - 1; }\n"
                                                   "function DoCommand() {\n"
                                                   "  var r = Dialog.openFTPSite();\n"
+                                                  // A connection test the dialog started may still be
+                                                  // writing: its tab is posted once every test ended.
+                                                  "  for (var i = 0; i < 600; ++i) {\n"
+                                                  "    var t = tabText();\n"
+                                                  "    if (count(t, '//////Starting Connection Test') <= "
+                                                  "count(t, 'Finished Connection Test')) break;\n"
+                                                  "    Host.wait(50, true);\n"
+                                                  "  }\n"
+                                                  "  put('ftp', tabText());\n"
                                                   "  put('chosen', r === undefined ? '(nothing)' : r);\n"
                                                   "}\n!!/script\n");
         return StartWithScriptOnCtrlShiftF6(script);
@@ -461,22 +332,33 @@ protected:
         EXPECT_TRUE(FocusWindow(main));
         return PostedOnce("chosen");
     }
-    // Presses Test and waits until the test's last line is in the tab.
-    std::string RunConnectionTest(const SiteDialog& dialog)
+    // The "FTP" tab's text from the last test on, as the script posted it
+    // when the dialog closed (lines end in CR LF, as the tab writes them).
+    std::string LastConnectionTest()
     {
-        const size_t before = Count(FtpTabText(Program()), "Finished Connection Test");
+        std::string all;
+        for (const char c : PostedOnce("ftp"))
+            if (c != '\r') all += c;
+        std::string text;
+        for (const char c : all) {
+            if (c == '\n') text += '\r';
+            text += c;
+        }
+        const size_t start = text.rfind("//////Starting Connection Test");
+        return start == std::string::npos ? text : text.substr(start);
+    }
+    // Presses Test and waits until the test has logged on to the server, by
+    // which time its first line is in the tab.
+    void StartConnectionTest(const SiteDialog& dialog)
+    {
+        const auto logons = [&] { return Count(Server().Logs(), "FTP login successful"); };
+        const size_t before = logons();
         EXPECT_TRUE(dialog.ClickAt(SiteDialog::kTestX + 27, SiteDialog::kTestY + 7));
-        EXPECT_TRUE(WaitUntil([&] { return Count(FtpTabText(Program()), "Finished Connection Test") > before; },
-                              Ms(30000)));
-        const std::string all = FtpTabText(Program());
-        const size_t start = all.rfind("//////Starting Connection Test");
-        return start == std::string::npos ? all : all.substr(start);
+        EXPECT_TRUE(WaitUntil([&] { return logons() > before; }, Ms(30000))) << Server().Logs();
     }
 };
 
-// Off: the Test button's lines were not found in the FTP tab's file in the
-// first run of this check; not looked into yet.
-TEST_F(FtpSitesTest, DISABLED_ASiteTypedInIsTestedOpenedAndKeptAcrossARestart)
+TEST_F(FtpSitesTest, ASiteTypedInIsTestedOpenedAndKeptAcrossARestart)
 {
     ASSERT_TRUE(Server().Start()) << Server().Logs();
     std::filesystem::create_directories(Server().Site() / "docs");
@@ -507,8 +389,11 @@ TEST_F(FtpSitesTest, DISABLED_ASiteTypedInIsTestedOpenedAndKeptAcrossARestart)
     KeepShot("sites_typed", "program_ftp_sites_typed");
     for (const auto& [x, y] : gated) EXPECT_TRUE(dialog.Enabled(*shot, x, y)) << x << "," << y;
 
-    // The "FTP" tab shows each test, for a folder that is there and one that is not.
-    std::string test = RunConnectionTest(dialog);
+    // The "FTP" tab shows each test, for a folder that is there and one that
+    // is not (one test a visit, so that their lines cannot mix).
+    StartConnectionTest(dialog);
+    EXPECT_EQ(Close(dialog, S::kOpenX, main), "web");
+    std::string test = LastConnectionTest();
     EXPECT_NE(test.find("//////Starting Connection Test to web\r\n"
                         "Connected to web at directory /\r\n"
                         "Directory set to /docs\r\n"
@@ -516,11 +401,14 @@ TEST_F(FtpSitesTest, DISABLED_ASiteTypedInIsTestedOpenedAndKeptAcrossARestart)
                         "Finished Connection Test\r\n"),
               std::string::npos)
         << test;
+    dialog = OpenDialog(main);
+    ASSERT_TRUE(dialog);
     ASSERT_TRUE(dialog.TypeInto(S::kRemoteX, S::kRemoteY, "/nothing"));
-    test = RunConnectionTest(dialog);
-    EXPECT_NE(test.find("Directory could not be set to /nothing\r\n"), std::string::npos) << test;
+    StartConnectionTest(dialog);
     ASSERT_TRUE(dialog.TypeInto(S::kRemoteX, S::kRemoteY, "/"));
     EXPECT_EQ(Close(dialog, S::kOpenX, main), "web");
+    test = LastConnectionTest();
+    EXPECT_NE(test.find("Directory could not be set to /nothing\r\n"), std::string::npos) << test;
     ExitThroughFileMenu();
 
     // The record as laid out, last used now, the password scrambled.
@@ -537,9 +425,10 @@ TEST_F(FtpSitesTest, DISABLED_ASiteTypedInIsTestedOpenedAndKeptAcrossARestart)
     EXPECT_EQ(dialog.TextOf(S::kAddressX, S::kAddressY), "127.0.0.1");
     EXPECT_EQ(dialog.TextOf(S::kPortX, S::kPortY), Port());
     // The password came back too: the test logs on.
-    test = RunConnectionTest(dialog);
-    EXPECT_NE(test.find("Connected to web at directory /"), std::string::npos) << test;
+    StartConnectionTest(dialog);
     EXPECT_EQ(Close(dialog, S::kCancelX, main), "(nothing)");
+    test = LastConnectionTest();
+    EXPECT_NE(test.find("Connected to web at directory /"), std::string::npos) << test;
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
@@ -593,9 +482,7 @@ TEST_F(FtpSitesTest, CancelPutsBackWhatTheDialogChangedAndPortLettersStoreZero)
 // Saves of files whose sites cannot be reached, or which no site claims,
 // or whose site hands the save to a script: each says why in the "FTP" tab
 // (never with the password) and nothing reaches the server.
-// Off: in its first run the start-up hot key that names the sites' folders
-// was not answered; not looked into yet.
-TEST_F(FtpSitesTest, DISABLED_ASaveThatCannotUploadSaysWhyAndASiteScriptTakesTheSaveInstead)
+TEST_F(FtpSitesTest, ASaveThatCannotUploadSaysWhyAndASiteScriptTakesTheSaveInstead)
 {
     ASSERT_TRUE(Server().Start()) << Server().Logs();
     const auto hook = Program().AddTool("Check/hook.script",
@@ -622,18 +509,26 @@ TEST_F(FtpSitesTest, DISABLED_ASaveThatCannotUploadSaysWhyAndASiteScriptTakesThe
         named += "  Application.addNamedDirectory('" + name + "', '" + (Program().WorkDir() / "webroot" / name).string() +
                  "');\n";
     }
+    // The program opens one file a start: the script opens them, once their
+    // folders are named.
+    for (const std::string& file : files) named += "  Host.openEditor('" + file + "', true);\n";
     const auto folders = Program().AddTool("Check/folders.script", "!!script\n" + PostHelper() +
-                                                                        "function DoCommand() {\n" + named +
+                                                                        "function DoCommand() {\n"
+                                                                        "  if (getGlobal('Check.named')) {\n" +
+                                                                        PostOutput("FTP", "ftp") +
+                                                                        "    return;\n  }\n" + named +
+                                                                        "  setGlobal('Check.named', 1);\n"
                                                                         "  put('named', 'ok');\n}\n!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin",
                   HotkeysFileBytes(folders.string(), "Ctrl + Shift + F6", 6, 0x75));
-    const XWindow main = StartAndWaitForMainWindow(files);
+    const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("nosite.html") != std::string::npos; }));
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitForPosted("named"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("nosite.html") != std::string::npos; }))
+        << WindowTitle(main);
 
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
@@ -650,10 +545,15 @@ TEST_F(FtpSitesTest, DISABLED_ASaveThatCannotUploadSaysWhyAndASiteScriptTakesThe
 
     const char* reasons[] = {"\"********\" is not a valid password for user bob", "Cannot connect",
                              "The server name or address could not be resolved"};
+    // The same hot key now posts the "FTP" tab's text.
     std::string tab;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            tab = FtpTabText(Program());
+            const size_t before = Posted("ftp").size();
+            if (!FocusWindow(main) || !Key("ctrl+shift+F6") ||
+                !WaitUntil([&] { return Posted("ftp").size() > before; }, Ms(10000)))
+                return false;
+            tab = PostedOnce("ftp");
             for (const char* reason : reasons)
                 if (tab.find(reason) == std::string::npos) return false;
             return true;

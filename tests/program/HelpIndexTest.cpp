@@ -81,11 +81,14 @@ function OnNotify() {
          ['println', [['method \u00012\u0002', '1#\u00012']]],
          ['priority', [['priority', 1]]],
          ['abacus', [['abacus', 0]]]]);
-  // The contents: a book of two topics, an empty book, and a topic at the top.
+  // The contents: a book of two topics, an empty book, a book whose one
+  // topic names no item, and a topic at the top.
   var classes = newList(); classes.addTail(0); classes.addTail(2);
+  var lost = newList(); lost.addTail(99);
   var content = newList();
   content.addTail(newAssociation('Classes', classes));
   content.addTail(newAssociation('Empty', newList()));
+  content.addTail(newAssociation('Lost', lost));
   content.addTail(4);
   getIndexFile('java').writeProperty('Content', content);
   Index('other', 'Other', 'undefined', '', ['x.html'], [], [['Strong', [['Strong', 0]]], ['print', [['print too', 0]]]]);
@@ -135,6 +138,85 @@ function DoCommand(id, p) {
   Application.setConfiguration('Check', 'probe', r.join(';'));
 }
 )";
+
+// The arrows at the right end of the Info tab's strip of views, shown while
+// the panel is too narrow for all five tabs: two 16-pixel buttons side by
+// side whose raised edges (a white top, a dark right side) run through the
+// same row. Searched in the top left quarter of a picture of the main
+// window, where the workspace panel stands.
+std::optional<Rect> FindStripArrows(const Image& shot)
+{
+    const Rgb white{255, 255, 255}, dark{64, 64, 64};
+    for (int y = 0; y < shot.Height() / 2; ++y)
+        for (int x = 0; x + 32 < shot.Width() / 2; ++x) {
+            bool arrows = shot.At(x + 15, y) == dark && shot.At(x + 31, y) == dark;
+            for (int i = 0; arrows && i < 15; ++i) arrows = shot.At(x + i, y) == white && shot.At(x + 16 + i, y) == white;
+            if (arrows) return Rect{x, y, 32, 16};
+        }
+    return std::nullopt;
+}
+
+// The left edge of the Info tab in the row of the strip's arrows: the
+// first column right of the panel's sunken frame (its grey, then dark
+// line); -1 when there is none.
+int InfoTabLeft(const Image& shot, const Rect& arrows)
+{
+    const int y = arrows.y + 8;
+    for (int x = 2; x < arrows.x; ++x)
+        if (shot.At(x - 2, y) == Rgb{128, 128, 128} && shot.At(x - 1, y) == Rgb{64, 64, 64}) return x;
+    return -1;
+}
+
+// The columns of the selected tab of the strip whose arrows are given: the
+// selected tab stands two rows above the others, so the highest row of the
+// tabs is its top edge, white from its left to its right end.
+std::pair<int, int> SelectedTabSpan(const Image& shot, const Rect& arrows, int left)
+{
+    std::pair<int, int> span{-1, -1};
+    for (int y = arrows.y + arrows.height / 2; y > 0; --y) {
+        std::pair<int, int> white{-1, -1};
+        for (int x = left + 2; x < arrows.x; ++x)
+            if (shot.At(x, y) == Rgb{255, 255, 255}) {
+                if (white.first < 0) white.first = x;
+                white.second = x;
+            }
+        if (white.first < 0) break;
+        span = white;
+    }
+    return span;
+}
+
+// Pixels that differ between two pictures in an area.
+int DifferingIn(const Image& a, const Image& b, const Rect& r)
+{
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) n += !(a.At(x, y) == b.At(x, y));
+    return n;
+}
+
+// The selected row of a tree with the keyboard in a part of a picture: the
+// rows holding at least 15 pixels of the selection colour; its left column,
+// top and height (width 0 when there is none).
+Rect SelectedRow(const Image& shot, const Rect& area)
+{
+    const Rgb selection{10, 36, 106};
+    Rect row{area.x + area.width, -1, 0, 0};
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int n = 0, left = -1;
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (shot.At(x, y) == selection) {
+                ++n;
+                if (left < 0) left = x;
+            }
+        if (n < 15) continue;
+        if (row.y < 0) row.y = y;
+        row.x = std::min(row.x, left);
+        row.height = y - row.y + 1;
+        row.width = 1;
+    }
+    return row;
+}
 
 class HelpIndexTest : public ProgramTest {
 protected:
@@ -214,6 +296,28 @@ protected:
                "  Application.setConfiguration('Check', 'opens', '' + n);\n"
                "  Application.setConfiguration('Check', 'opened', '' + opened);\n"
                "}\n"));
+    }
+    // A key script that brings the Info tab's views forward by their names,
+    // the next one on each run; "view" counts from 0.
+    fs::path ViewCycler(const std::string& names)
+    {
+        return Program().AddTool("Check/views.script",
+                                 Js("function DoCommand(id, p) {\n"
+                                    "  if (!Application.isKernoLoaded()) return;\n"
+                                    "  var names = [" + names + "];\n"
+                                    "  var n = Number(Application.getConfiguration('Check', 'view', '-1')) + 1;\n"
+                                    "  if (n >= names.length) return;\n"
+                                    "  Application.selectWorkspaceTab('Info/' + names[n]);\n"
+                                    "  Application.setConfiguration('Check', 'view', '' + n);\n"
+                                    "}\n"));
+    }
+    // Runs the cycler's key until view n is there (view 0 comes with the start).
+    bool ShowViewNumber(XWindow main, int n)
+    {
+        if (n == 0) return true;
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        return WaitUntil([&] { return SettingValue("view") == std::to_string(n); });
     }
     // Runs the view opener's key once more.
     void ReopenView(XWindow main)
@@ -347,6 +451,62 @@ TEST_F(HelpIndexTest, SubsetLimitsLookupsAndLasts)
     ExitThroughFileMenu();
 }
 
+// The user chooses file 2 of 3 (Other) in the Active Subset box with the
+// mouse and the keys: lookups and the Index view's list hold only its
+// keywords, and the choice is still there after a restart.
+TEST_F(HelpIndexTest, SubsetChosenInItsBoxLimitsTheIndexAndLasts)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    // Brings the Index view forward (its keyword box gets the keyboard) and
+    // notes what two lookups find.
+    const auto opener = ViewOpener(
+        "Index", "  Application.setConfiguration('Check', 'lookups', 'String:' + Application.getKernoItemList('String').count +\n"
+                 "                               ';Strong:' + Application.getKernoItemList('Strong').count);\n");
+    const XWindow main = StartAndRunKeyScript(opener, "opened=true");
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(SettingValue("lookups"), "String:2;Strong:1") << "the entire collection at first";
+    const auto shot = Program().SettledShot(main, "subset-before");
+    ASSERT_TRUE(shot);
+    const auto arrows = FindStripArrows(*shot);
+    ASSERT_TRUE(arrows) << "no strip of views found";
+    const int left = InfoTabLeft(*shot, *arrows);
+    ASSERT_GT(left, 0);
+    // The subset box stands above the strip: up from the tabs' tops, the
+    // first line that is not the button face is its bottom edge.
+    const int x = left + 40;
+    int bottom = arrows->y - 8;
+    while (bottom > 0 && shot->At(x, bottom) == Rgb{212, 208, 200}) --bottom;
+    ASSERT_GT(bottom, 0);
+    ASSERT_TRUE(Click(main, x, bottom - 6));
+    ASSERT_TRUE(WaitUntil([&] { return OpenedPopup(main).has_value(); })) << "the box's list did not drop";
+    // [Entire Collection], Java, Other, Third: two down is Other.
+    Key("Down");
+    Key("Down");
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !OpenedPopup(main).has_value(); }));
+    ReopenView(main);
+    EXPECT_EQ(SettingValue("lookups"), "String:0;Strong:1");
+    // "a" puts the subset's first keyword not below it at the top: "print"
+    // (Java's "abacus" is not listed), and Enter shows only Other's target.
+    ASSERT_TRUE(TypeText("a"));
+    ASSERT_TRUE(WaitUntil([&] {
+        Key("Return");
+        return WaitUntil([&] { return !SettingValue("event").empty(); }, Ms(300));
+    })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("event"), "print :: print too -> Help path for Other is undefined");
+    Program().SettledShot(main, "subset-chosen");
+    KeepShot("subset-chosen", "help_subset_chosen");
+    ExitThroughFileMenu();
+    EXPECT_EQ(SettingValue("KernoActiveSubset"), "2");
+
+    ForgetSetting("opened");
+    const XWindow again = StartAndRunKeyScript(opener, "opened=true");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(SettingValue("lookups"), "String:0;Strong:1") << "the subset chosen before the restart";
+    ExitThroughFileMenu();
+}
+
 // With -noindex the engine is off: nothing loads, no cache is written.
 TEST_F(HelpIndexTest, NoIndexSwitchLeavesTheEngineOff)
 {
@@ -364,10 +524,11 @@ TEST_F(HelpIndexTest, NoIndexSwitchLeavesTheEngineOff)
 
 // F1 on a word in a Java editor: the shipped context-help script looks the
 // word up, the shipped target-list script opens its page in the
-// information view, drawn by the browser engine (the page's own colour).
-// Off: the help page shows, but with the page holding the keys the File
-// menu's keys do not reach the main window, and the program is not closed.
-TEST_F(HelpIndexTest, DISABLED_F1OnAJavaWordShowsItsHelpPage)
+// information view, drawn by the browser engine (the page's own colour),
+// scrolled to the anchor the target names (its label, "Java: priority",
+// far down the page). The File menu's keys then reach the main window from
+// the page.
+TEST_F(HelpIndexTest, F1OnAJavaWordShowsItsHelpPage)
 {
     GenerateCollection();
     // The shipped target-list script again, not the recorder.
@@ -377,32 +538,69 @@ TEST_F(HelpIndexTest, DISABLED_F1OnAJavaWordShowsItsHelpPage)
                   fs::copy_options::overwrite_existing);
     WriteFileText(Documents() / "pages" / "java" / "PrintStream.html",
                   "<!DOCTYPE html><html><head><title>PrintStream</title></head>"
-                  "<body style=\"margin:0;background:rgb(30,160,80)\"><h1 id=\"priority\">priority</h1>"
+                  "<body style=\"margin:0;background:rgb(30,160,80)\"><h1>priority</h1>"
+                  "<div style=\"height:2000px\"></div><a name=\"Java: priority\" "
+                  "style=\"display:block;height:100px;background:rgb(40,90,200)\"></a>"
                   "<div style=\"height:2000px\"></div></body></html>\n");
     const auto source = Program().AddDocument("Check.java", "priority\n");
     const XWindow main = StartAndWaitForMainWindow({source.string()});
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Check.java") != std::string::npos; }));
-    const auto greenPixels = [&](const std::string& name) {
+    const auto pixels = [&](const std::string& name, Rgb colour) {
         const auto shot = Screenshot(main, Program().Root() / "shots" / (name + ".png"));
         int n = 0;
         if (shot)
             for (int y = 0; y < shot->Height(); y += 2)
-                for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == Rgb{30, 160, 80};
+                for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
         return n;
     };
-    // F1 is answered once the collection is there: until then nothing shows.
+    // F1 is answered once the collection is there: until then a message box
+    // says that the help index is not loaded.
     ASSERT_TRUE(WaitUntil(
         [&] {
+            if (const XWindow notYet = MessageBoxOf(700)) {
+                FocusWindow(notYet);
+                Key("Return");
+                WaitUntil([&] { return MessageBoxOf(700) == 0; });
+            }
             FocusWindow(main);
             Key("ctrl+Home");
             Key("F1");
-            return WaitUntil([&] { return greenPixels("help-page") > 5000; }, Ms(1500));
+            return WaitUntil([&] { return pixels("help-page", Rgb{30, 160, 80}) > 5000; }, Ms(1500));
         },
         Ms(40000)))
         << ReadFileText(Program().LogFile());
-    KeepShot("help-page", "help_index_f1_page");
+    // The anchor's block is in view: the page was scrolled to it.
+    EXPECT_TRUE(WaitUntil([&] { return pixels("help-anchor", Rgb{40, 90, 200}) > 5000; }));
+    KeepShot("help-anchor", "help_index_f1_page");
+    ExitThroughFileMenu();
+}
+
+// F1 on a word of a Java editor that the help does not know: the shipped
+// context-help script says so in a message box instead of doing nothing,
+// and no target is handed on.
+TEST_F(HelpIndexTest, F1OnAJavaWordWithoutHelpSaysSo)
+{
+    GenerateCollection();
+    const auto source = Program().AddDocument("Check.java", "nothing\n");
+    const XWindow main = StartAndWaitForTheLoad({source.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Check.java") != std::string::npos; }));
+    const std::string events = SettingValue("events");
+    XWindow box = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        FocusWindow(main);
+        Key("ctrl+Home");
+        Key("F1");
+        return WaitUntil([&] { return (box = MessageBoxOf(700)) != 0; }, Ms(1500));
+    })) << ReadFileText(Program().LogFile());
+    Program().SettledShot(box, "no-help");
+    KeepShot("no-help", "help_f1_no_help");
+    FocusWindow(box);
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(700) == 0; }));
+    EXPECT_EQ(SettingValue("events"), events) << "the target-list script was called";
     ExitThroughFileMenu();
 }
 
@@ -427,6 +625,80 @@ TEST_F(HelpIndexTest, ContentsTreeSelectsATopicByItsPathAndOpensIt)
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("event").empty(); })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("event"), "class String :: Java: class String -> " + (Documents() / "pages").string() +
                                          "/java/String.html#Java: class String");
+    ExitThroughFileMenu();
+}
+
+// The Contents tab by the mouse and keys: a book with topics has a button;
+// an empty book has none, and a book whose topics name no item loses its
+// button once opened; a double click on a topic shows it through the
+// target-list script, and the Tab key leaves the keyboard in the tree.
+TEST_F(HelpIndexTest, ContentsTreeButtonsAndADoubleClickOnATopic)
+{
+    GenerateCollection();
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    // Each run selects the next path, with the tree given the keyboard; a
+    // path ending in "/?" opens the book first by looking for a child.
+    const auto selector = Program().AddTool(
+        "Check/contents.script",
+        Js("function DoCommand(id, p) {\n"
+           "  if (!Application.isKernoLoaded()) return;\n"
+           "  var paths = ['java/classes', 'java/lost/?', 'java/empty/?', 'java/classes/class string'];\n"
+           "  var n = Number(Application.getConfiguration('Check', 'step', '-1')) + 1;\n"
+           "  if (n >= paths.length) return;\n"
+           "  Application.selectWorkspaceTab('Info/Documents');\n"
+           "  Application.selectWorkspaceTab('Info/Contents');\n"
+           "  var tab = Application.getWorkspaceTab('Info/Contents');\n"
+           "  var path = paths[n];\n"
+           "  if (path.slice(-2) == '/?') { tab.selectItem(path); path = path.slice(0, -2); }\n"
+           "  tab.selectItem(path);\n"
+           "  Application.setConfiguration('Check', 'step', '' + n);\n"
+           "}\n"));
+    const XWindow main = StartAndRunKeyScript(selector, "step=0");
+    ASSERT_NE(main, 0u);
+    // Dark pixels (the button's plus or minus) just left of the selected row's text.
+    Rect row;
+    const auto buttonBeside = [&](int step, int rowsDown = 0) {
+        if (step > 0) {
+            FocusWindow(main);
+            Key("ctrl+shift+F6");
+            if (!WaitUntil([&] { return SettingValue("step") == std::to_string(step); })) return -1;
+        }
+        const std::string name = "contents-step-" + std::to_string(step);
+        const auto shot = Program().SettledShot(main, name);
+        if (!shot) return -1;
+        const auto arrows = FindStripArrows(*shot);
+        if (!arrows) return -1;
+        const int left = InfoTabLeft(*shot, *arrows);
+        row = SelectedRow(*shot, Rect{left, arrows->y + 24, arrows->x + arrows->width - left, 300});
+        if (row.width == 0) return -1;
+        return shot->DarkPixels(Rect{row.x - 20, row.y + rowsDown * row.height, 18, row.height}, 40);
+    };
+    EXPECT_GE(buttonBeside(0), 5) << "Classes has a button";
+    // Classes, Empty, Lost: Lost, two rows down, has one until it is opened.
+    const Rect classes = row;
+    KeepShot("contents-step-0", "help_contents_buttons");
+    const auto first = Program().Shot(main, "contents-first");
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->DarkPixels(Rect{classes.x - 20, classes.y + 2 * classes.height, 18, classes.height}, 40), 5)
+        << "Lost has a button before it is opened";
+    EXPECT_EQ(first->DarkPixels(Rect{classes.x - 20, classes.y + classes.height, 18, classes.height}, 40), 0)
+        << "Empty has none";
+    EXPECT_EQ(buttonBeside(1), 0) << "Lost lost its button";
+    EXPECT_EQ(buttonBeside(2), 0) << "Empty has no button after an attempt to open it";
+    KeepShot("contents-step-2", "help_contents_no_buttons");
+    ASSERT_GE(buttonBeside(3), 0) << "no topic selected";
+    // A double click on the topic shows it.
+    ASSERT_TRUE(DoubleClick(main, row.x + 20, row.y + row.height / 2));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("events") == "1"; })) << ReadFileText(Program().SettingsFile());
+    const std::string shown = "class String :: Java: class String -> " + (Documents() / "pages").string() +
+                              "/java/String.html#Java: class String";
+    EXPECT_EQ(SettingValue("event"), shown);
+    // Tab goes round the view's tab stops, of which the tree is the only
+    // one: the keyboard stays there, and Enter opens the topic again.
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("events") == "2"; })) << "the tree lost the keyboard to Tab";
+    EXPECT_EQ(SettingValue("event"), shown);
     ExitThroughFileMenu();
 }
 
@@ -617,31 +889,75 @@ TEST_F(HelpIndexTest, FavoritesKeepWhatTheUserAddsEditsAndRemoves)
     ExitThroughFileMenu();
 }
 
+// The workspace panel is narrower than the Info tab's five tabs: arrows at
+// the strip's right end scroll it by one tab, and every view can be reached
+// by the mouse alone, looking as it does when a script brings it forward.
+TEST_F(HelpIndexTest, InfoTabStripScrollsToEveryViewByItsArrows)
+{
+    WriteSettings("[Preferences]\nShowProjectPanel=1\n");
+    GenerateCollection();
+    // Each run brings the next view forward by its name; the sixth the
+    // Documents view again.
+    const XWindow main = StartAndRunKeyScript(
+        ViewCycler("'Documents', 'Contents', 'Index', 'Search', 'Favorites', 'Documents'"), "view=0");
+    ASSERT_NE(main, 0u);
+    std::vector<Image> byName;
+    for (int n = 0; n < 6; ++n) {
+        ASSERT_TRUE(ShowViewNumber(main, n));
+        const auto shot = Program().SettledShot(main, "strip-by-name-" + std::to_string(n));
+        ASSERT_TRUE(shot);
+        byName.push_back(*shot);
+    }
+    const auto arrows = FindStripArrows(byName.back());
+    ASSERT_TRUE(arrows) << "no arrows at the end of the Info tab's strip";
+    KeepShot("strip-by-name-5", "help_info_strip_arrows");
+    const int left = InfoTabLeft(byName.back(), *arrows);
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(FindStripArrows(byName[4])->x, arrows->x) << "the arrows stay where they are";
+    // The views' area, below the strip.
+    const Rect view{left, arrows->y + 24, arrows->x + arrows->width - left, 120};
+    const int y = arrows->y + arrows->height / 2;
+    // Where the last tab stands once the strip is scrolled to its end.
+    const auto [lastLeft, lastRight] = SelectedTabSpan(byName[4], *arrows, left);
+    ASSERT_GT(lastRight - lastLeft, 30) << lastLeft << ".." << lastRight;
+    for (int n = 1; n < 5; ++n) {
+        // The right arrow brings tab n to the strip's start, where a click
+        // selects it; at the end the last tab has come into view whole.
+        ASSERT_TRUE(Click(main, arrows->x + 24, y));
+        ASSERT_TRUE(Click(main, n < 4 ? left + 20 : (lastLeft + lastRight) / 2, y));
+        const std::string name = "strip-clicked-" + std::to_string(n);
+        std::optional<Image> shot;
+        EXPECT_TRUE(WaitUntil([&] {
+            shot = Program().SettledShot(main, name);
+            return shot && DifferingIn(*shot, byName[static_cast<size_t>(n)], view) < 40;
+        })) << "view " << n << " by the arrows does not look as by its name";
+        ASSERT_TRUE(shot);
+        EXPECT_GT(DifferingIn(*shot, byName[static_cast<size_t>(n - 1)], view), 200) << "view " << n;
+        if (n == 4) KeepShot(name, "help_info_strip_scrolled");
+    }
+    // The strip went no further than its end (Search first): the left arrow
+    // goes back one tab, and Index is first again.
+    ASSERT_TRUE(Click(main, arrows->x + 8, y));
+    ASSERT_TRUE(Click(main, left + 20, y));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().SettledShot(main, "strip-back");
+        return shot && DifferingIn(*shot, byName[2], view) < 40;
+    }));
+    ExitThroughFileMenu();
+}
+
 // Each of the Info tab's five views comes forward by its name, in any
 // letter case, and looks different from the one before.
 TEST_F(HelpIndexTest, EachViewOfTheInfoTabComesForwardByItsName)
 {
     WriteSettings("[Preferences]\nShowProjectPanel=1\n");
     GenerateCollection();
-    const auto opener = Program().AddTool(
-        "Check/views.script",
-        Js("function DoCommand(id, p) {\n"
-           "  if (!Application.isKernoLoaded()) return;\n"
-           "  var names = ['documents', 'Contents', 'INDEX', 'Search', 'favorites'];\n"
-           "  var n = Number(Application.getConfiguration('Check', 'view', '-1')) + 1;\n"
-           "  if (n >= names.length) return;\n"
-           "  Application.selectWorkspaceTab('Info/' + names[n]);\n"
-           "  Application.setConfiguration('Check', 'view', '' + n);\n"
-           "}\n"));
-    const XWindow main = StartAndRunKeyScript(opener, "view=0");
+    const XWindow main =
+        StartAndRunKeyScript(ViewCycler("'documents', 'Contents', 'INDEX', 'Search', 'favorites'"), "view=0");
     ASSERT_NE(main, 0u);
     std::optional<Image> previous;
     for (int n = 0; n < 5; ++n) {
-        if (n > 0) {
-            FocusWindow(main);
-            Key("ctrl+shift+F6");
-            ASSERT_TRUE(WaitUntil([&] { return SettingValue("view") == std::to_string(n); }));
-        }
+        ASSERT_TRUE(ShowViewNumber(main, n));
         const std::string name = "info-view-" + std::to_string(n);
         const auto shot = Program().SettledShot(main, name);
         ASSERT_TRUE(shot);

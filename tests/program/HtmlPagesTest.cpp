@@ -410,6 +410,77 @@ TEST_F(HtmlPagesTest, ScriptsShowPagesThroughTheBrowserObject)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// Host.openBrowser shows a page in the program's own browser view and hands
+// the script that view's browser control in a wrapper: the script reads the
+// page the view shows through it, cannot assign it, and a call without its
+// arguments is a script error. Closing the view ends the browser: the
+// wrapper answers empty and the control's object refuses. The program
+// exits cleanly after twenty wrappers came and went.
+TEST_F(HtmlPagesTest, ScriptsShowPagesInTheProgramsBrowserView)
+{
+    const fs::path page = Program().AddDocument(
+        "my site/viewed.html", "<!DOCTYPE html>\n<html><head><title>Viewed by script</title></head><body>"
+                               "<h1 style=\"color:#c00000\">Viewed by script</h1></body></html>\n");
+    // First press: show the page; second press: the page's view again, by
+    // its file address; twenty more wrappers come and go, then the view is
+    // closed (File/Close).
+    const auto script = Program().AddTool(
+        "Check/view.script",
+        "!!script\n"
+        "function DoCommand() {\n"
+        "  var r = [];\n"
+        "  var shown = getGlobal('Check.shown');\n"
+        "  var b = Host.openBrowser((shown ? 'file://' : '') + '" + page.string() + "', false);\n"
+        "  var app = b.webBrowserApp;\n"
+        "  for (var i = 0; i < 300 && (app.Busy || app.LocationName != 'Viewed by script'); i++) Host.wait(50);\n"
+        "  r.push(app.LocationName);\n"
+        "  if (!shown) {\n"
+        "    setGlobal('Check.shown', true);\n"
+        "    r.push(b ? 'wrapper' : 'none', b.webBrowserApp.LocationURL);\n"
+        "    try { b.webBrowserApp = null; r.push('assigned'); } catch (e) { r.push('refused'); }\n"
+        "    try { Host.openBrowser(); r.push('called'); } catch (e) { r.push('no url'); }\n"
+        "    Application.setConfiguration('Check', 'view', r.join('|'));\n"
+        "    return;\n"
+        "  }\n"
+        "  for (var i = 0; i < 20; i++) { var w = Host.openBrowser('" + page.string() + "', false); w = null; }\n"
+        "  CollectGarbage();\n"
+        "  Application.sendCommand(0, 57602);\n"
+        "  for (var i = 0; i < 100 && typeof b.webBrowserApp != 'undefined'; i++) Host.wait(50);\n"
+        "  r.push(typeof b.webBrowserApp);\n"
+        "  try { app.LocationURL; r.push('answered'); } catch (e) { r.push(e.message); }\n"
+        "  Application.setConfiguration('Check', 'closed', r.join('|'));\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("view").empty(); }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("view"), "Viewed by script|wrapper|file://" + Program().WorkDir().string() +
+                                        "/my%20site/viewed.html|refused|no url");
+    // The heading's red shows in the program's window.
+    const auto shot = Program().SettledShot(main, "open_browser");
+    ASSERT_TRUE(shot.has_value());
+    int red = 0;
+    for (int y = 0; y < shot->Height(); ++y)
+        for (int x = 0; x < shot->Width(); ++x) {
+            const Rgb c = shot->At(x, y);
+            red += c.r > 160 && c.g < 60 && c.b < 60;
+        }
+    EXPECT_GT(red, 50) << "the page's heading is not in the window";
+    KeepShot("open_browser", "program_open_browser_view");
+
+    // Closing the view ends the browser: the wrapper answers empty and the
+    // control's object refuses.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("closed").empty(); }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("closed"), "Viewed by script|undefined|The browser window has been closed");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // A check held up by a slow checker: pressed again it says the page is still
 // being checked; Tools/Stop ends it, lists nothing as sound and lets the next
 // check run. Then pages that are hard to read: 5 MB on one line, and NUL

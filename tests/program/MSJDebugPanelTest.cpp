@@ -6,6 +6,7 @@
 // texts are read by copying them from its edit boxes; the arrow from the
 // editor's margin.
 #include "tests/program/EditorMargin.h"
+#include "tests/program/MSJDebugPanelLayout.h"
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -24,67 +25,6 @@ using namespace progtest;
 namespace {
 
 const std::string kJavaHome = "/usr/lib/jvm/java-17-openjdk-amd64";
-
-// Where the panel's controls are: the variables tree and the value box are
-// the two white boxes across its upper middle; the other controls are
-// placed from them in dialog units.
-struct PanelLayout {
-    int treeLeft = -1, treeTop = -1;
-    double sx = 0, sy = 0;
-    bool Found() const { return treeLeft >= 0 && sx > 0 && sy > 0; }
-    std::pair<int, int> At(double x, double y) const
-    {
-        return {treeLeft + static_cast<int>((x - 7) * sx), treeTop + static_cast<int>((y - 51) * sy)};
-    }
-    // The middle of a row of the tree (rows are the font's height and 3 more).
-    std::pair<int, int> Row(int row) const
-    {
-        const double height = 8 * sy + 3;
-        return {treeLeft + 30, treeTop + 2 + static_cast<int>(height * (row + 0.5))};
-    }
-};
-
-PanelLayout FindLayout(const Image& shot)
-{
-    constexpr Rgb kWhite{255, 255, 255};
-    // The dialog's face, from the margin left of the controls: white may
-    // cover more of a panel whose boxes and lists are mostly empty.
-    const Rgb face = shot.MostCommon({2, shot.Height() / 4, std::max(1, shot.Width() / 80), shot.Height() / 2});
-    struct Box {
-        int left, top, right, bottom;
-    };
-    std::vector<Box> boxes;
-    const int y = shot.Height() * 2 / 5;
-    for (int x = 0; x < shot.Width(); ++x) {
-        if (!(shot.At(x, y) == kWhite)) continue;
-        int end = x;
-        while (end + 1 < shot.Width() && shot.At(end + 1, y) == kWhite) ++end;
-        if (end - x + 1 >= 60) {
-            Box box{x, y, end, y};
-            const int column = end - 3;
-            while (box.top > 0 && !(shot.At(column, box.top - 1) == face)) --box.top;
-            while (box.bottom + 1 < shot.Height() && !(shot.At(column, box.bottom + 1) == face)) ++box.bottom;
-            while (box.left > 0 && !(shot.At(box.left - 1, y) == face)) --box.left;
-            if (boxes.empty() || box.left > boxes.back().right) boxes.push_back(box);
-        }
-        x = end;
-    }
-    PanelLayout layout;
-    if (boxes.size() < 2) return layout;
-    const double sx = (boxes[1].left - boxes[0].left) / 130.0;
-    const double sy = (boxes[0].bottom + 1 - boxes[0].top) / 129.0;
-    // A window shown but not yet painted shows what lies beneath it: only
-    // boxes of the panel's own proportions (the tree 120 units wide, the
-    // value box 64 high) place its controls.
-    const auto near = [](double a, double b) { return std::abs(a - b) <= 0.1 * b; };
-    if (!near((boxes[0].right + 1 - boxes[0].left) / 120.0, sx) || !near((boxes[1].bottom + 1 - boxes[1].top) / 64.0, sy))
-        return layout;
-    layout.treeLeft = boxes[0].left;
-    layout.treeTop = boxes[0].top;
-    layout.sx = sx;
-    layout.sy = sy;
-    return layout;
-}
 
 class MSJDebugPanelTest : public ProgramTest {
 protected:
@@ -154,7 +94,7 @@ protected:
         // Nothing can be read or pressed without the controls' places.
         const bool placed = WaitUntil([&] {
             const auto shot = Program().Shot(panel, "panel");
-            if (shot) layout_ = FindLayout(*shot);
+            if (shot) layout_ = MSJDebugPanelLayout::In(*shot);
             return layout_.Found();
         });
         EXPECT_TRUE(placed) << "the panel's tree and value box were not found in panel.png";
@@ -297,7 +237,7 @@ protected:
         return false;
     }
 
-    PanelLayout layout_;
+    MSJDebugPanelLayout layout_;
     Margin ended_; // the margin once a run is over
 };
 
@@ -544,10 +484,7 @@ TEST_F(MSJDebugPanelTest, ACommandLineThatStartsNoVmEndsTheRun)
 // "Mul" on an array of ten million ints shows a page of elements from the
 // index and says that more follow, instead of reading them all on the
 // panel's thread; the index still steps and the panel still answers.
-// Off: the page comes out right, but in the sanitized build each showing of
-// it keeps the panel from answering for many seconds (a read of the index
-// box just after fails for 20 s); where the time goes is not found yet.
-TEST_F(MSJDebugPanelTest, DISABLED_MulOnAnArrayOfTenMillionIntsShowsAPageOfThem)
+TEST_F(MSJDebugPanelTest, MulOnAnArrayOfTenMillionIntsShowsAPageOfThem)
 {
     const auto [main, panel] = DebugUntilPanel("public class Main {\n"
                                                "    public static void main(String[] args) {\n"

@@ -59,10 +59,7 @@ protected:
     }
 };
 
-// Off: after a launch of the debugger (even of a program that exits at once)
-// the next press of the script's hot key does not run the script, though the
-// program waits idle for messages; without the launch both presses run it.
-TEST_F(MSJDebugToolTest, DISABLED_AScriptSwitchesTheVmDebuggingOnAndOff)
+TEST_F(MSJDebugToolTest, AScriptSwitchesTheVmDebuggingOnAndOff)
 {
     const XWindow main = StartWithScriptOnCtrlShiftF6(AddScript());
     ASSERT_NE(main, 0u);
@@ -77,6 +74,11 @@ TEST_F(MSJDebugToolTest, DISABLED_AScriptSwitchesTheVmDebuggingOnAndOff)
     const std::string vmKey = "key \"HKEY_LOCAL_MACHINE\" \"SOFTWARE\" \"Microsoft\" \"Java VM\"";
     std::string registry = ReadFileText(RegistryFile());
     EXPECT_NE(registry.find(vmKey + " \"Debug\"\n"), std::string::npos) << registry;
+    // The debuggee's console is a terminal window: it shows, takes the
+    // focus the window manager gives a new window, and closes once the
+    // command it runs has failed. The next key goes to the main window after it.
+    WaitForWindowByClass("[Xx][Tt]erm", Ms(5000));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowsByClass("[Xx][Tt]erm").empty(); }));
 
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));

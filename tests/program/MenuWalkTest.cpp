@@ -564,10 +564,6 @@ protected:
             park();
             for (const auto& [tip, x] : named) {
                 if (!stop.only.empty() && !stop.only.count(tip)) continue;
-                // Left out while it is silent: with the help collection
-                // loaded, Editor Help on a Java word that has no help shows
-                // nothing yet.
-                if (stop.type == ".java" && tip == "Editor Help") continue;
                 const std::string name = "button-" + std::to_string(++n);
                 if (const auto prepare = kToolbarPrepare.find(tip); prepare != kToolbarPrepare.end()) {
                     FocusWindow(main);

@@ -368,9 +368,18 @@ std::string ShownTooltip()
 
 std::string TooltipAt(XWindow window, int x, int y)
 {
+    // The tip of the tool the pointer leaves may show a moment longer: the
+    // new tool's tip is another text, or the same once that moment is over.
+    const std::string left = ShownTooltip();
+    const auto moved = std::chrono::steady_clock::now();
     std::string tip;
     MovePointer(window, x, y);
-    WaitUntil([&] { return !(tip = ShownTooltip()).empty(); }, Ms(2500));
+    WaitUntil(
+        [&] {
+            tip = ShownTooltip();
+            return !tip.empty() && (tip != left || std::chrono::steady_clock::now() - moved > Ms(800));
+        },
+        Ms(2500));
     return tip;
 }
 
@@ -1218,23 +1227,6 @@ bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesys
     return WaitForNoWindowByTitle("^Open");
 }
 
-std::string StoredText(const std::string& text)
-{
-    std::string out = "\xFF\xFE\xFF";
-    if (text.size() < 255) {
-        out.push_back(static_cast<char>(text.size()));
-    } else {
-        out.push_back('\xFF');
-        out.push_back(static_cast<char>(text.size() & 0xFF));
-        out.push_back(static_cast<char>(text.size() >> 8));
-    }
-    for (char c : text) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
-}
-
 std::optional<Rect> FindSelectedWindowTab(const Image& image)
 {
     constexpr Rgb kCurrentTab{200, 250, 250};
@@ -1275,26 +1267,6 @@ std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entrie
     }
     bytes += StoredText("");
     return bytes;
-}
-
-std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& keys, int modifiers, int key)
-{
-    std::string out;
-    auto integer = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    integer(1);
-    out += StoredText(scriptPath);
-    out += StoredText(keys);
-    integer(static_cast<uint32_t>(modifiers));
-    integer(static_cast<uint32_t>(key));
-    integer(0);
-    out += StoredText("");
-    out += StoredText("");
-    integer(0);
-    integer(0);
-    integer(0);
-    return out;
 }
 
 } // namespace progtest

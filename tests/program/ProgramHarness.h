@@ -7,6 +7,8 @@
 // and the test fails; nothing here can hang the run.
 #pragma once
 
+#include "tests/program/StoredFileBytes.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -218,16 +220,9 @@ bool TitleNames(XWindow main, const std::string& name);
 // into the dialog once it has painted, Enter; true once the dialog has gone.
 bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file);
 
-// A text as the program's archives store it: the UTF-16 marker, the length
-// (one byte, or 0xFF and two more) and the characters (ASCII here).
-std::string StoredText(const std::string& text);
 // A map file (e.g. Preferences.map) as the program stores one: an empty
 // name, entries of a key and a boolean value, and the empty key that ends it.
 std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entries);
-// Hotkeys.bin holding one hot key: the version, one record (script path, key
-// text, modifier flags, virtual key, run-asynchronously off, two empty texts,
-// three numbers) and the empty end record.
-std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& keys, int modifiers, int key);
 
 // The folder of the JDK that Debian's openjdk-17-jdk-headless installs (not
 // whatever other JDK the machine has); empty when it is not installed.

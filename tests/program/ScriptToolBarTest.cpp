@@ -477,6 +477,18 @@ TEST_F(ScriptToolBarTest, ACombosListComesFromItsHandlerAndItsKeysActOnItself)
     ASSERT_TRUE(Key("ctrl+v"));
     EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[gammaXgammaX]") != std::string::npos; }))
         << Setting("texts");
+    // The main window's Edit menu, opened by its keys from the floating bar,
+    // acts on the combo too: Copy takes the selected text, Paste puts it
+    // where the caret is.
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("c"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "gammaXgammaX"; })) << ReadClipboard();
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("p"));
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[gammaXgammaXgammaXgammaX]") != std::string::npos; }))
+        << Setting("texts");
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_FALSE(WaitUntil([&] { return ReadFileText(document) != "behind\n"; }, Ms(1000)))
@@ -533,6 +545,12 @@ TEST_F(ScriptToolBarTest, AnEditFieldsTypingRunsItsHandlerAndItsKeysActOnItself)
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("ctrl+v"));
     EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[abab]") != std::string::npos; })) << Setting("texts");
+    // The Edit menu by its keys: Cut takes the selection out of the field.
+    ASSERT_TRUE(Key("shift+Home"));
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("t"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "abab"; })) << ReadClipboard();
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[abab][]") != std::string::npos; })) << Setting("texts");
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_FALSE(WaitUntil([&] { return ReadFileText(document) != "behind\n"; }, Ms(1000)))

@@ -166,9 +166,7 @@ TEST_F(TreeTableTest, AScriptFillsATreeTableWhoseRowsExpandAndSortByRealClicks)
 
 // A cell too narrow for its text: resting the real pointer on it shows the
 // whole text in a tip over the cell; leaving the row takes the tip away.
-// Off: since this stop's merges no tip shows under the resting pointer
-// (every run); cause not found yet.
-TEST_F(TreeTableTest, DISABLED_ACutOffCellShowsItsWholeTextInATipUnderThePointer)
+TEST_F(TreeTableTest, ACutOffCellShowsItsWholeTextInATipUnderThePointer)
 {
     const auto fill = Program().AddTool(
         "Scripts/narrowtable.script",
@@ -186,6 +184,7 @@ TEST_F(TreeTableTest, DISABLED_ACutOffCellShowsItsWholeTextInATipUnderThePointer
            "  t.insertNode(name, root).setText('1', 1);\n"
            "  t.attachRootNode(root, true);\n"
            "  panel.show();\n"
+           "  Application.setConfiguration('Check', 'made', 'yes');\n"
            "}"));
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(fill.string(), "Ctrl + Shift + F7", 6, 0x76));
 
@@ -194,8 +193,13 @@ TEST_F(TreeTableTest, DISABLED_ACutOffCellShowsItsWholeTextInATipUnderThePointer
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F7"));
-    TableView view;
-    ASSERT_TRUE(ShowsRows(main, 1, "narrow", view)) << "rows found: " << view.rows.size();
+    // The output panel's one line would pass for the row: the table is
+    // looked for once the script has shown it and the painting settled.
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("made") == "yes"; })) << ReadFileText(Program().SettingsFile());
+    const auto shown = Program().SettledShot(main, "narrow");
+    ASSERT_TRUE(shown);
+    const TableView view = FindTable(*shown, shown->Height() / 4);
+    ASSERT_EQ(view.rows.size(), 1u);
     const auto before = GetWindowInfo(main);
     ASSERT_TRUE(before);
 
@@ -396,10 +400,7 @@ TEST_F(TreeTableTest, ADoubleClickedRowReachesTheScriptsFunctionButItsButtonDoes
 // filled for that row's node; the item chosen runs its script with the
 // row's text. The selected row takes the selection colours while the table
 // has the focus and keeps an outline when the focus goes elsewhere.
-// Off until mended: the first click on an unselected row seems to open the
-// row's in-place editor (its text shows selected in an edit box), so the
-// table lacks the focus and the row is drawn outlined but not coloured.
-TEST_F(TreeTableTest, DISABLED_ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
+TEST_F(TreeTableTest, ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
 {
     Program().AddTool("Check/rowmenu.script",
                       Js("function OnEvent(menu, node, nothing) {\n"
@@ -446,7 +447,8 @@ TEST_F(TreeTableTest, DISABLED_ARightClickOnARowShowsItsMenuAndTheSelectedRowIsO
     KeepShot("row_selected", "TreeTableTest-selected-row");
 
     // The right click asks the script about that row and shows its items.
-    ASSERT_TRUE(Click(main, view.left + 60, view.rows[1], 3));
+    // Elsewhere on the row: the pointer must move for the click to go.
+    ASSERT_TRUE(Click(main, view.left + 80, view.rows[1], 3));
     const auto menu = OpenedPopup(main);
     ASSERT_TRUE(menu) << "no menu over the row";
     EXPECT_EQ(SettingValue("asked"), "banana|");

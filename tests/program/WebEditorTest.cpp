@@ -183,10 +183,7 @@ constexpr Rgb kMarkBlock{30, 160, 70};
 // modified through the object; Ctrl+S saves through "File_Save" with the
 // path and false, the file then holds the typed text and the title loses its
 // "*". Closing the window tells the page.
-// Off: one run in two, Ctrl+S pressed in the page's text area does not reach
-// the program (the same keys on the page's body do); see the Edit-command
-// check below.
-TEST_F(WebEditorTest, DISABLED_AFileOfAPageTypeOpensInItsPageWhichSavesIt)
+TEST_F(WebEditorTest, AFileOfAPageTypeOpensInItsPageWhichSavesIt)
 {
     AddNotesType("true");
     const XWindow main = StartWithCommand(
@@ -276,6 +273,10 @@ TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
     ASSERT_TRUE(FocusWindow(question));
     ASSERT_TRUE(Key("n"));
     EXPECT_TRUE(WaitUntil([&] { return Called("File_Close"); })) << Calls();
+    // The page hears of the close before its window goes: the program is
+    // ended once the window is gone (ended while the modified document is
+    // still open, it would ask about saving it).
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("todo") == std::string::npos; })) << WindowTitle(main);
     EXPECT_EQ(ReadFileText(document_), "first line of todo\nsecond\n");
     const auto code = Program().Terminate();
     ASSERT_TRUE(code);
@@ -351,8 +352,10 @@ TEST_F(WebEditorTest, DISABLED_OutsideChangesReachThePage)
 // Edit/Copy (the page has none) to the engine, which copies the page's
 // selection; Edit/Cut is greyed by the page's update function and does
 // nothing.
-// Off: Ctrl+A in the page's text area does not reach "Edit_SelectAll"; cause
-// not found yet (Ctrl+S, Ctrl+Z, Ctrl+Y and Ctrl+R do reach the program).
+// Off: Ctrl+A in the page's text area does not reach "Edit_SelectAll": the
+// engine takes it there as its own Select All and so never hands it back,
+// and the program hears only the keys a page leaves (Ctrl+S, which the
+// engine does not bind, reaches it from the text area).
 TEST_F(WebEditorTest, DISABLED_EditCommandsGoToThePageOrTheEngine)
 {
     AddNotesType("true");
@@ -373,6 +376,33 @@ TEST_F(WebEditorTest, DISABLED_EditCommandsGoToThePageOrTheEngine)
     ASSERT_TRUE(WaitUntil([&] { return CountOf("Edit_SelectAll") == 2; })) << Calls();
     EXPECT_EQ(CountOf("input"), 0) << "the greyed Cut changed the text: " << Calls();
     EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A page may keep the CmdUI object its update function was given and use it
+// later: once that update is over the object is inert (its command id reads
+// 0 and its setters do nothing), and the program goes on.
+TEST_F(WebEditorTest, ACmdUIObjectThePageKeepsIsInertAfterItsUpdate)
+{
+    AddNotesType("true");
+    std::string page = EditorPage("true");
+    const std::string update = "function Edit_Cut_Update(ui) { ui.enable(false); }";
+    page.replace(page.find(update), update.size(),
+                 "var kept = null;\n"
+                 "function Edit_Cut_Update(ui) {\n"
+                 "  ui.enable(false);\n"
+                 "  if (kept) return;\n"
+                 "  kept = ui;\n"
+                 "  log('update ' + ui.commandID);\n"
+                 "  setTimeout(function () { kept.enable(true); kept.setCheck(1); log('kept ' + kept.commandID); }, 300);\n"
+                 "}");
+    page_ = Program().AddDocument("editor/NotesEditor.html", page);
+    const XWindow main = OpenNotes();
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return Calls().find("\nkept ") != std::string::npos; })) << Calls();
+    EXPECT_TRUE(Called("kept 0")) << Calls();
+    EXPECT_EQ(CountOf("update 0"), 0) << "the update's own object had no command: " << Calls();
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

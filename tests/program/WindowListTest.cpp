@@ -15,10 +15,7 @@ class WindowListTest : public ProgramTest {};
 
 } // namespace
 
-// Off: after Activate (Alt+A) in the list, Beta's window is in front and
-// the main window has the focus, but the keys typed then reach no editor;
-// chosen by typing and Enter, the next window takes them. Not found yet.
-TEST_F(WindowListTest, DISABLED_TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindowPastTheScreen)
+TEST_F(WindowListTest, TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindowPastTheScreen)
 {
     const auto a = Program().AddDocument("Alpha.java", "class Alpha {}\n");
     const auto b = Program().AddDocument("Beta.java", "class Beta {}\n");

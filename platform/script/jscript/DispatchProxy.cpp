@@ -251,8 +251,9 @@ public:
             if (!JS_DefinePropertyById(cx, cache, id, marker, JSPROP_ENUMERATE)) return false;
             return VariantToJs(cx, result, vp);
         }
+        // A property that threw says why; a member that refuses the read is a method.
+        if (!IsMethodRefusal(hr)) return ThrowDispatchError(cx, hr, &excep, name);
         ExcepInfoClear(&excep);
-        if (!IsMethodRefusal(hr)) return ThrowDispatchError(cx, hr, nullptr, name);
         JS::RootedObject fn(cx, MakeMethod(cx, proxy, id, dispid));
         if (!fn) return false;
         JS::RootedValue fv(cx, JS::ObjectValue(*fn));
@@ -497,8 +498,8 @@ bool GlobalMemberGet(JSContext* cx, unsigned argc, JS::Value* vp)
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     const HRESULT hr = disp->Invoke(dispid, IID_NULL, kLcid, DISPATCH_PROPERTYGET, &none, &result, &excep, nullptr);
     if (SUCCEEDED(hr)) return VariantToJs(cx, result, args.rval());
+    if (!IsMethodRefusal(hr)) return ThrowDispatchError(cx, hr, &excep, name);
     ExcepInfoClear(&excep);
-    if (!IsMethodRefusal(hr)) return ThrowDispatchError(cx, hr, nullptr, name);
     // A method: from now on the global holds the function itself.
     JS::RootedId id(cx);
     if (!fname || !JS_StringToId(cx, fname, &id)) return false;

@@ -4,7 +4,13 @@
 // as the user expects of stacked tabs. With TCS_VERTICAL the same layout
 // runs down the left edge (TCS_RIGHT: the right edge): rows become columns,
 // and the text is drawn with a rotated font.
+//
+// One row of tabs that does not fit scrolls instead: an up-down control at
+// the row's right end moves the row by one tab, the tabs before the first
+// visible one leave on the left, and a tab being selected is brought into
+// view.
 #include "platform/win/commctrl/tabctrl.h"
+#include "platform/win/commctrl/updown.h"
 #include "platform/win/commctrl/BarClasses.h"
 #include "platform/win/commctrl/BarSupport.h"
 
@@ -27,6 +33,7 @@ struct Item {
     DWORD state = 0;
     RECT rc{};
     int row = 0;
+    int start = 0, end = 0; // along the row, before scrolling
 };
 
 struct TabState {
@@ -42,6 +49,10 @@ struct TabState {
     bool hasFocus = false;
     HWND tips = nullptr;
     DWORD exStyle = 0;
+    bool scrolls = false; // one row wider than the control
+    int leftmost = 0;     // the first visible tab while it scrolls
+    int lastLeftmost = 0; // the most tabs that can be scrolled off
+    HWND upDown = nullptr;
 };
 
 TabState* State(HWND hwnd) { return ctl::StateOf<TabState>(hwnd); }
@@ -87,6 +98,57 @@ int TabWidth(HWND hwnd, TabState* s, const Item& it)
     return std::max(w, minW);
 }
 
+int ArrowsWidth() { return 2 * GetSystemMetrics(SM_CXHSCROLL); }
+
+// Shows the up-down control at the row's right end while the row scrolls
+// (creating it the first time), hides it otherwise, and keeps its range and
+// position those of the row. Only what differs is changed: the layout runs
+// on every paint.
+void SyncArrows(HWND hwnd, TabState* s, const RECT& c, int rowTop, int rowBottom)
+{
+    if (!s->scrolls) {
+        if (s->upDown && IsWindowVisible(s->upDown)) ShowWindow(s->upDown, SW_HIDE);
+        return;
+    }
+    const int w = ArrowsWidth(), h = GetSystemMetrics(SM_CYHSCROLL);
+    const bool bottom = Style(hwnd) & TCS_BOTTOM;
+    const RECT want{c.right - w, bottom ? rowTop : rowBottom - h, c.right, bottom ? rowTop + h : rowBottom};
+    if (!s->upDown || !IsWindow(s->upDown)) {
+        s->upDown = CreateWindowEx(0, UPDOWN_CLASS, u"", WS_CHILD | WS_VISIBLE | UDS_HORZ, want.left, want.top,
+                                   w, want.bottom - want.top, hwnd, nullptr, nullptr, nullptr);
+    } else {
+        RECT now{};
+        GetWindowRect(s->upDown, &now);
+        MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&now), 2);
+        if (!EqualRect(&now, &want) || !IsWindowVisible(s->upDown))
+            SetWindowPos(s->upDown, nullptr, want.left, want.top, w, want.bottom - want.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    if (!s->upDown) return;
+    int lo = -1, hi = -1;
+    SendMessage(s->upDown, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+    if (lo != 0 || hi != s->lastLeftmost) SendMessage(s->upDown, UDM_SETRANGE32, 0, s->lastLeftmost);
+    if (SendMessage(s->upDown, UDM_GETPOS32, 0, 0) != s->leftmost) SendMessage(s->upDown, UDM_SETPOS32, 0, s->leftmost);
+}
+
+// Whether one row is wider than the control, and how far it may scroll: the
+// last tab's end stays in the room left of the arrows.
+void MeasureScrolling(TabState* s, DWORD style, int along)
+{
+    const int n = static_cast<int>(s->items.size());
+    const bool buttons = style & TCS_BUTTONS;
+    s->scrolls = !(style & (TCS_MULTILINE | TCS_VERTICAL)) && n > 0 && s->items.back().end + (buttons ? 0 : 2) > along;
+    if (!s->scrolls) {
+        s->leftmost = s->lastLeftmost = 0;
+        return;
+    }
+    const int room = along - (ArrowsWidth() + 1);
+    int first = n;
+    while (first > 0 && s->items.back().end - s->items[static_cast<size_t>(first - 1)].start <= room) --first;
+    s->lastLeftmost = std::min(first, n - 1);
+    s->leftmost = std::clamp(s->leftmost, 0, s->lastLeftmost);
+}
+
 void Layout(HWND hwnd, TabState* s)
 {
     DWORD style = Style(hwnd);
@@ -110,10 +172,14 @@ void Layout(HWND hwnd, TabState* s)
             ++row;
         }
         it.row = row;
-        it.rc = RECT{x, 0, x + w, h};
+        it.start = x;
+        it.end = x + w;
         x += w + (buttons ? kButtonGap : 0);
     }
     s->rows = s->items.empty() ? 1 : row + 1;
+    MeasureScrolling(s, style, along);
+    const int shift = s->scrolls ? s->items[static_cast<size_t>(s->leftmost)].start - s->items[0].start : 0;
+    for (Item& it : s->items) it.rc = RECT{it.start - shift, 0, it.end - shift, h};
     // Stacked tabs: the selected tab's row goes next to the display area.
     int selRow = Valid(s, s->sel) && !buttons ? s->items[static_cast<size_t>(s->sel)].row : s->rows - 1;
     bool bottom = FarSide(style);
@@ -130,6 +196,32 @@ void Layout(HWND hwnd, TabState* s)
         OffsetRect(&it.rc, 0, y - it.rc.top);
         it.rc = FromRowAxes(style, it.rc);
     }
+    if (s->scrolls) SyncArrows(hwnd, s, c, s->items[0].rc.top, s->items[0].rc.bottom);
+    else SyncArrows(hwnd, s, c, 0, 0);
+}
+
+// Scrolls the row so that tab `index` is whole left of the arrows: a tab
+// before the first visible one becomes the first, one beyond the arrows
+// brings in as few tabs as it needs.
+void EnsureVisible(HWND hwnd, TabState* s, int index)
+{
+    Layout(hwnd, s);
+    if (!s->scrolls || !Valid(s, index)) return;
+    const int before = s->leftmost;
+    if (index <= s->leftmost) {
+        s->leftmost = index;
+    } else {
+        const int room = ClientRect(hwnd).right - ArrowsWidth();
+        const Item& it = s->items[static_cast<size_t>(index)];
+        int first = s->leftmost;
+        if (it.end - it.start >= room) first = index;
+        else
+            while (first < index && it.end - s->items[static_cast<size_t>(first)].start >= room) ++first;
+        s->leftmost = first;
+    }
+    if (s->leftmost == before) return;
+    Layout(hwnd, s);
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 int HeaderHeight(HWND hwnd, TabState* s)
@@ -194,6 +286,7 @@ bool Select(HWND hwnd, TabState* s, int index)
     if (!Valid(s, index)) return false;
     s->sel = index;
     s->focus = index;
+    EnsureVisible(hwnd, s, index);
     InvalidateRect(hwnd, nullptr, TRUE);
     NMHDR ch{};
     SendNotify(hwnd, TCN_SELCHANGE, &ch);
@@ -445,7 +538,21 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_PAINT:
         return PaintWith(hwnd, s, Paint);
     case WM_SIZE:
+        Layout(hwnd, s);
+        if (Valid(s, s->sel)) EnsureVisible(hwnd, s, s->sel);
         InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_HSCROLL:
+        // The arrows: one tab along, whatever the position they report.
+        if (LOWORD(wParam) == SB_THUMBPOSITION && s->upDown && reinterpret_cast<HWND>(lParam) == s->upDown) {
+            Layout(hwnd, s);
+            const int pos = static_cast<short>(HIWORD(wParam));
+            if (s->scrolls && pos != s->leftmost) {
+                s->leftmost = std::clamp(s->leftmost + (pos < s->leftmost ? -1 : 1), 0, s->lastLeftmost);
+                Layout(hwnd, s);
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+        }
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -532,6 +639,7 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         if (!Valid(s, i)) return -1;
         int old = s->sel;
         s->sel = s->focus = i;
+        EnsureVisible(hwnd, s, i);
         InvalidateRect(hwnd, nullptr, TRUE);
         return old;
     }
@@ -542,6 +650,7 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         if (!Valid(s, i)) return 0;
         if (Buttons(hwnd)) {
             s->focus = i;
+            EnsureVisible(hwnd, s, i);
             InvalidateRect(hwnd, nullptr, TRUE);
             NMHDR nm{};
             SendNotify(hwnd, TCN_FOCUSCHANGE, &nm);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace vesk::bars {
@@ -52,6 +53,10 @@ struct ToolbarState {
     TBINSERTMARK mark{-1, 0};
     COLORREF markColor = CLR_INVALID;
     HFONT font = nullptr;
+    // Text sizes in the font they were measured in: a frame asks a bar for
+    // each button's rectangle in turn, and every answer lays out the bar.
+    HFONT measuredFont = nullptr;
+    std::unordered_map<std::u16string, SIZE> measured;
     int indent = 0;
     int maxTextRows = 1;
     bool structSizeSet = false;
@@ -96,10 +101,16 @@ bool HasArrow(ToolbarState* s, const Button& b)
 SIZE TextSize(HWND hwnd, ToolbarState* s, const std::u16string& text)
 {
     (void)hwnd;
+    const HFONT font = ctl::PaintFont(s->font);
+    if (font != s->measuredFont) {
+        s->measured.clear();
+        s->measuredFont = font;
+    }
+    if (const auto known = s->measured.find(text); known != s->measured.end()) return known->second;
     // Measuring needs only the font: a memory DC spares working out the
     // window's visible region once per button in every layout.
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, ctl::PaintFont(s->font));
+    HGDIOBJ old = SelectObject(dc, font);
     SIZE sz{};
     GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &sz);
     TEXTMETRIC tm{};
@@ -107,6 +118,9 @@ SIZE TextSize(HWND hwnd, ToolbarState* s, const std::u16string& text)
     sz.cy = tm.tmHeight;
     SelectObject(dc, old);
     DeleteDC(dc);
+    // Bars whose texts keep changing must not grow it without end.
+    if (s->measured.size() >= 512) s->measured.clear();
+    s->measured.emplace(text, sz);
     return sz;
 }
 
@@ -948,6 +962,8 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DestroyState(hwnd, s, wParam, lParam);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
+        // A new font may come under the handle of one deleted since.
+        s->measured.clear();
         Changed(hwnd, s);
         return 0;
     case WM_GETFONT:

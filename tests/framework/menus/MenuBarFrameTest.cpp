@@ -16,6 +16,7 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CMultiDocTemplate.h"
+#include "platform/base/module.h"
 #include "platform/base/wintime.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/keyboard.h"
@@ -539,6 +540,88 @@ TEST_F(MenuBarKeysTest, AltFOpensFileWithNoMenuModeWhenItCloses)
     }
     EXPECT_EQ(dropped, 0) << "File opened";
     EXPECT_FALSE(Bar()->IsInMenuMode()) << "releasing Alt after F enters no menu mode";
+}
+
+// A floating window owned by the frame, with an edit field, that passes the
+// system's menu requests typed in it to its owner, as floating bars do.
+LRESULT CALLBACK FloatingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam)
+        return ::SendMessage(::GetWindow(hwnd, GW_OWNER), msg, wParam, lParam);
+    return ::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeFloatingField(HWND owner)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FloatingProc;
+    wc.hInstance = ::GetModuleHandle(nullptr);
+    wc.lpszClassName = u"MenuBarTestFloating";
+    ::RegisterClass(&wc);
+    HWND floating = ::CreateWindowEx(WS_EX_TOOLWINDOW, wc.lpszClassName, u"Floating", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                     40, 40, 200, 60, owner, nullptr, wc.hInstance, nullptr);
+    return ::CreateWindowEx(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 4, 4, 150, 20, floating, nullptr, wc.hInstance,
+                            nullptr);
+}
+
+// A mnemonic that comes as the system's menu request from a window the
+// hooks do not serve (a floating window's field) opens the bar's item as
+// Alt with the letter does, and the focus stays in the field; a letter no
+// item has opens nothing and leaves the bar out of menu mode. The same
+// request while the focus is in the frame is left alone: the hooks had
+// those keys already.
+TEST_F(MenuBarKeysTest, AMnemonicSentAsTheSystemsMenuRequestOpensTheBarsItem)
+{
+    const HWND field = MakeFloatingField(frame->m_hWnd);
+    ASSERT_NE(field, nullptr);
+    const HWND floating = ::GetParent(field);
+    struct Case {
+        LPARAM letter;
+        bool inField;
+        int dropped;
+    };
+    for (const Case c : {Case{'e', true, 1}, Case{'F', true, 0}, Case{'q', true, -1}, Case{'e', false, -1}}) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.letter)) + (c.inField ? " in the field" : " in the frame"));
+        ::SetFocus(c.inField ? field : frame->m_hWnd);
+        dt::PumpUntilIdle();
+        int dropped = -1;
+        HWND focusInMenu = nullptr;
+        PopupScript script(frame);
+        script.Then([&] {
+            dropped = Bar()->GetDroppedItem();
+            focusInMenu = ::GetFocus();
+            ::EndMenu();
+            return true;
+        });
+        ::SendMessage(c.inField ? floating : frame->m_hWnd, WM_SYSCOMMAND, SC_KEYMENU, c.letter);
+        dt::PumpUntil([&] { return Bar()->GetDroppedItem() == -1; }, 5000);
+        dt::PumpUntilIdle();
+        EXPECT_EQ(dropped, c.dropped);
+        if (c.dropped >= 0) EXPECT_EQ(focusInMenu, field);
+        EXPECT_EQ(Bar()->GetDroppedItem(), -1);
+        EXPECT_FALSE(Bar()->IsInMenuMode());
+    }
+
+    // Real keys in the field: Alt+E opens Edit once.
+    ::SetFocus(field);
+    dt::PumpUntilIdle();
+    std::vector<int> drops;
+    {
+        PopupScript script(frame);
+        for (int k = 0; k < 2; ++k)
+            script.Then([&] {
+                drops.push_back(Bar()->GetDroppedItem());
+                ::EndMenu();
+                return true;
+            });
+        dt::KeyDown(VK_MENU);
+        dt::Press('E');
+        dt::KeyUp(VK_MENU);
+        dt::PumpUntil([&] { return !drops.empty() && Bar()->GetDroppedItem() == -1; }, 5000);
+        dt::PumpUntilIdle();
+    }
+    EXPECT_EQ(drops, std::vector<int>{1});
+    ::DestroyWindow(floating);
 }
 
 TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOut)

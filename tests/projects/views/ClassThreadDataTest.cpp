@@ -17,45 +17,17 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/winuser.h"
 
+#include "tests/projects/views/TreeChecks.h"
+
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+using namespace treechecks;
+
 namespace {
-
-std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
-    return true;
-}
-
-std::string Children(CTreeCtrl& tree, HTREEITEM parent)
-{
-    std::string out;
-    for (HTREEITEM c = tree.GetChildItem(parent); c; c = tree.GetNextSiblingItem(c))
-        out += (out.empty() ? "" : " ") + U8(tree.GetItemText(c));
-    return out;
-}
-
-HTREEITEM Child(CTreeCtrl& tree, HTREEITEM parent, const std::string& label)
-{
-    for (HTREEITEM c = tree.GetChildItem(parent); c; c = tree.GetNextSiblingItem(c))
-        if (U8(tree.GetItemText(c)) == label) return c;
-    return nullptr;
-}
 
 // Preferences the test sets; the others keep their defaults.
 struct Preferences {

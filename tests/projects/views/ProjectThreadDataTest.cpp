@@ -14,6 +14,8 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/winuser.h"
 
+#include "tests/projects/views/TreeChecks.h"
+
 #include <chrono>
 #include <functional>
 #include <map>
@@ -21,34 +23,9 @@
 #include <string>
 #include <thread>
 
+using namespace treechecks;
+
 namespace {
-
-std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
-
-// Dispatches this thread's messages until `done` or about five seconds.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
-    return true;
-}
-
-// The labels of an item's children, in order, joined by ' '.
-std::string Children(CTreeCtrl& tree, HTREEITEM parent)
-{
-    std::string out;
-    for (HTREEITEM c = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); c; c = tree.GetNextSiblingItem(c))
-        out += (out.empty() ? "" : " ") + U8(tree.GetItemText(c));
-    return out;
-}
 
 } // namespace
 

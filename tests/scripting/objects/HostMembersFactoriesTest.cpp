@@ -47,6 +47,8 @@ TEST_F(HostFactoryMembers, ValueObjects)
         {"String(createObject('netscape'))", "undefined"},
         {"String(createObject('No.Such.Class'))", "undefined"},
         {"String(createObject('{00000000-0000-0000-0000-00000000000X}'))", "undefined"},
+        // Without a main window no browser view shows the page.
+        {"String(openBrowser('page.html', false))", "undefined"},
         // Without a main window a toolbar is not made; a stored one is found.
         {"String(newToolBar('Mine', 'float'))", "undefined"},
         {"String(getToolBar('Stored').count)", "0"},
@@ -82,7 +84,7 @@ TEST_F(HostFactoryMembers, ValueObjects)
 TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
-        "getActiveDOM()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
+        "getActiveDOM()", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
     };
     for (const char* call : calls) {

@@ -1,7 +1,7 @@
 // The table forms as a panel makes them: each kind's table and combo box
 // over its template's controls, empty tables without columns, the combo
 // box beside its label, sizes that follow the form, and the getters'
-// answers.
+// answers, and the tables' row look.
 #include "scriptobjects/ui/CXComboListForm.h"
 #include "scriptobjects/ui/CXComboTreeForm.h"
 #include "scriptobjects/ui/CXListForm.h"
@@ -93,6 +93,10 @@ TEST_F(TableFormTest, EachKindMakesItsTableAndComboEmptyAndWithoutColumns)
         EXPECT_EQ(table->GetItemCount(), 0);
         EXPECT_EQ(table->GetHeaderCtrl()->GetItemCount(), 0);
         EXPECT_EQ(form->GetCombo() != nullptr, kind.combo);
+        // A selected row takes the selection colours across all its columns,
+        // a click anywhere on a row acts on it, and cut-off cells show tips.
+        constexpr DWORD kRowLook = TVOXS_ROWSEL | TVOXS_PICKANYWHERE | TVOXS_ITEMTIPS;
+        EXPECT_EQ(table->GetExStyle() & kRowLook, kRowLook);
         {
             script_values::ScriptRun run(u"JScript");
             run.Add(u"form", form->GetIDispatch(FALSE));

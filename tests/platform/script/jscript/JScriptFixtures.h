@@ -178,6 +178,8 @@ public:
                     })
             .Method(u"Fail", 4, VT_EMPTY, {},
                     [](DispCall&) { throw DispatchException(1000, u"Custom failure", u"Test.Host"); })
+            .Property(u"Broken", 12, VT_BSTR,
+                      [](DispCall&) { throw DispatchException::FromSCode(E_FAIL, u"Cannot read now", u"Test.Host"); })
             .Property(u"Items", 5, VT_DISPATCH, [this](DispCall& c) { c.Return(items.Get()); })
             .Method(u"Sum", 6, VT_R8, {DispParam{VT_ARRAY | VT_VARIANT}},
                     [](DispCall& c) {

@@ -171,6 +171,10 @@ TEST_F(JScriptObjectsTest, DispatchExceptionIsCatchableAndUncaughtReachesSite)
     EXPECT_EQ(e.EvalText(u"try { Host.Fail(); 'no' } catch (x) {"
                          u" (x instanceof Error) + '|' + x.number + '|' + x.description + '|' + x.message }"),
               u"true|-2146827288|Custom failure|Custom failure");  // 0x800A03E8: code 1000
+    // A property that throws, read the first time and again.
+    EXPECT_EQ(e.EvalText(u"var m = []; for (var i = 0; i < 2; i++) try { Host.Broken; } catch (x) { m.push(x.message); }"
+                         u" m.join('|')"),
+              u"Cannot read now|Cannot read now");
     EXPECT_EQ(e.EvalText(u"(x = 0, (function () { try { Host.Fail(); } finally { x = 1; } }), x)"), u"0");
     EXPECT_EQ(e.Run(u"var before = 1;\nHost.Fail();\nvar after = 1;", 30, 9), SCRIPT_E_REPORTED);
     ASSERT_EQ(e.site.errors.size(), 1u);

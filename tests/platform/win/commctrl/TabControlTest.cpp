@@ -3,6 +3,7 @@
 #include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/tabctrl.h"
+#include "platform/win/commctrl/updown.h"
 
 #include <filesystem>
 
@@ -357,6 +358,86 @@ TEST_F(TabControl, TabsDownTheSideDrawTheirTextTurnedTowardTheOuterEdge)
     const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(dt::SaveWindowPng(host, (dir / "tab-control-vertical.png").string()));
+}
+
+// One row of tabs wider than the control scrolls: an up-down control at the
+// row's right end moves it by one tab per click, the tabs before the first
+// visible one leave on the left, and a tab being selected comes into view.
+TEST_F(TabControl, ARowTooWideScrollsByOneTabWithArrowsAtItsEnd)
+{
+    auto names = {u"Documents", u"Contents", u"Index", u"Search", u"Favorites", u"Bookmarks"};
+    HWND tc = MakeTabs(0, names, {10, 10, 200, 150});
+    const int n = static_cast<int>(SendMessage(tc, TCM_GETITEMCOUNT, 0, 0));
+    HWND arrows = FindWindowEx(tc, nullptr, UPDOWN_CLASS, nullptr);
+    ASSERT_NE(arrows, nullptr) << "a row that does not fit gets arrows";
+    EXPECT_TRUE(IsWindowVisible(arrows));
+    EXPECT_TRUE(GetWindowLong(arrows, GWL_STYLE) & UDS_HORZ);
+    RECT ar{};
+    GetWindowRect(arrows, &ar);
+    MapWindowPoints(nullptr, tc, reinterpret_cast<POINT*>(&ar), 2);
+    const RECT first = ItemRect(tc, 0);
+    EXPECT_EQ(ar.right, 190) << "at the right end";
+    EXPECT_EQ(ar.bottom, first.bottom) << "on the row of tabs";
+    EXPECT_EQ(ar.right - ar.left, 2 * GetSystemMetrics(SM_CXHSCROLL));
+    int lo = -1, hi = -1;
+    SendMessage(arrows, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+    EXPECT_EQ(lo, 0);
+    ASSERT_GT(hi, 0);
+    EXPECT_LT(hi, n);
+    const POINT right{ar.right - ar.left - 4, (ar.bottom - ar.top) / 2}, left{4, (ar.bottom - ar.top) / 2};
+
+    // Every tab can be reached: the right arrow brings each one in, a click
+    // selects it, and it is whole left of the arrows.
+    for (int step = 1; step <= hi + 2; ++step) {
+        dt::Click(arrows, right);
+        dt::PumpUntilIdle();
+        const int shown = std::min(step, hi);
+        EXPECT_EQ(SendMessage(arrows, UDM_GETPOS32, 0, 0), shown) << step;
+        EXPECT_EQ(ItemRect(tc, shown).left, first.left) << step << ": one tab along per click, none past the end";
+        EXPECT_LT(ItemRect(tc, shown - 1).left, 0) << step << ": the tab before it has left";
+    }
+    EXPECT_LE(ItemRect(tc, n - 1).right, ar.left) << "at the end the last tab is whole";
+    dt::Click(tc, Centre(ItemRect(tc, n - 1)));
+    dt::PumpUntilIdle();
+    EXPECT_EQ(SendMessage(tc, TCM_GETCURSEL, 0, 0), n - 1);
+    dt::Click(arrows, left);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(ItemRect(tc, hi - 1).left, first.left) << "the left arrow goes back one tab";
+
+    // Selecting a tab out of view scrolls it in, by keys and by message.
+    SetFocus(tc);
+    dt::Press(VK_HOME);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(SendMessage(tc, TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(ItemRect(tc, 0).left, first.left);
+    EXPECT_EQ(SendMessage(arrows, UDM_GETPOS32, 0, 0), 0);
+    dt::Press(VK_END);
+    dt::PumpUntilIdle();
+    EXPECT_LE(ItemRect(tc, n - 1).right, ar.left);
+    EXPECT_GE(ItemRect(tc, n - 1).left, 0);
+    SendMessage(tc, TCM_SETCURSEL, 1, 0);
+    EXPECT_EQ(ItemRect(tc, 1).left, first.left);
+    SendMessage(tc, TCM_SETCURSEL, 3, 0);
+    EXPECT_LE(ItemRect(tc, 3).right, ar.left);
+    const int p = static_cast<int>(SendMessage(arrows, UDM_GETPOS32, 0, 0));
+    EXPECT_TRUE(p >= 1 && p <= 3) << p;
+    if (p > 1) EXPECT_GT(ItemRect(tc, 3).right + ItemRect(tc, p).left - ItemRect(tc, p - 1).left, ar.left) << "no further than needed";
+    TCHITTESTINFO hi3{Centre(ItemRect(tc, 3)), 0};
+    EXPECT_EQ(SendMessage(tc, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi3)), 3) << "hits follow the scrolling";
+
+    // Room for every tab: the arrows go and the row starts at the first tab.
+    MoveWindow(tc, 10, 10, 700, 140, TRUE);
+    dt::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(arrows));
+    EXPECT_EQ(ItemRect(tc, 0).left, first.left);
+    MoveWindow(tc, 10, 10, 190, 140, TRUE);
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(arrows)) << "and come back when it narrows";
+    EXPECT_LE(ItemRect(tc, 3).right, ar.left) << "the selected tab stays in view";
+
+    // Stacked tabs never scroll.
+    HWND multi = MakeTabs(TCS_MULTILINE, names, {10, 160, 200, 300});
+    EXPECT_EQ(FindWindowEx(multi, nullptr, UPDOWN_CLASS, nullptr), nullptr);
 }
 
 } // namespace

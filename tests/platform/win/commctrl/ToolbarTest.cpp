@@ -157,6 +157,35 @@ TEST_F(Toolbar, ButtonInfoAndStrings)
     EXPECT_EQ(SendMessage(tb, TB_GETBUTTONINFO, 1, reinterpret_cast<LPARAM>(&bi)), -1);
 }
 
+// A button's text is measured in the bar's font of the moment: a new font,
+// also one that comes under the handle of a font deleted since, resizes it.
+TEST_F(Toolbar, ButtonsFollowTheFontTheyAreSet)
+{
+    HWND tb = MakeToolbar(TBSTYLE_LIST, {});
+    TBBUTTON b = Btn(I_IMAGENONE, 1, BTNS_BUTTON | BTNS_AUTOSIZE, TBSTATE_ENABLED, reinterpret_cast<INT_PTR>(u"Window"));
+    ASSERT_TRUE(SendMessage(tb, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b)));
+    const auto width = [&] { return ItemRect(tb, 0).right - ItemRect(tb, 0).left; };
+    const auto font = [](int height) {
+        return CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, u"Sans");
+    };
+    HFONT small = font(-10);
+    SendMessage(tb, WM_SETFONT, reinterpret_cast<WPARAM>(small), TRUE);
+    const int narrow = width();
+    HFONT big = font(-30);
+    SendMessage(tb, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    const int wide = width();
+    EXPECT_GT(wide, narrow + 20);
+    EXPECT_EQ(width(), wide) << "asked again, the same answer";
+    SendMessage(tb, WM_SETFONT, 0, TRUE);
+    DeleteObject(big);
+    HFONT again = font(-10);
+    SendMessage(tb, WM_SETFONT, reinterpret_cast<WPARAM>(again), TRUE);
+    EXPECT_EQ(width(), narrow);
+    SendMessage(tb, WM_SETFONT, 0, TRUE);
+    DeleteObject(again);
+    DeleteObject(small);
+}
+
 TEST_F(Toolbar, ClicksSendCommandsAndToggleChecks)
 {
     HWND tb = MakeToolbar(TBSTYLE_FLAT, {Btn(0, 10), Btn(1, 11, BTNS_CHECK), Btn(2, 12, BTNS_BUTTON, 0), Btn(3, 13)});
