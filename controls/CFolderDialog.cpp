@@ -4,6 +4,7 @@
 #include "app/documents/FileChecks.h"
 #include "app/shared/FolderPrompts.h"
 
+#include "platform/win/commctrl/commctrl.h"
 #include "platform/win/winuser.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ CFolderDialog* g_activePicker = nullptr;
 WNDPROC g_previousProc = nullptr;
 
 constexpr int kGap = 4;
+// The dialog's file list: a list view, first child of this container.
+constexpr int kListContainerId = 1121;
 
 bool IsSeparator(TCHAR c) { return c == u'/' || c == u'\\'; }
 
@@ -30,19 +33,25 @@ RECT RectIn(HWND dialog, HWND control)
     return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+HWND FileList(HWND dialog)
+{
+    const HWND container = dialog ? ::GetDlgItem(dialog, kListContainerId) : nullptr;
+    return container ? ::GetWindow(container, GW_CHILD) : nullptr;
+}
+
 // The text of the item selected in the folder list, without the mark the
 // list gives folders; empty when nothing is selected.
 CString SelectedItemName(HWND dialog)
 {
-    const HWND list = ::GetDlgItem(dialog, lst1);
+    const HWND list = FileList(dialog);
     if (!list) return CString();
-    const auto selected = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+    const auto selected = ::SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
     if (selected < 0) return CString();
-    const auto length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
-    if (length <= 0) return CString();
-    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-    const auto got =
-        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
+    std::u16string text(MAX_PATH + 1, u'\0');
+    LVITEM item{};
+    item.pszText = text.data();
+    item.cchTextMax = static_cast<int>(text.size());
+    const auto got = ::SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item));
     text.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
     while (!text.empty() && IsSeparator(text.back())) text.pop_back();
     return CString(text.c_str());
@@ -111,7 +120,7 @@ void CFolderDialog::OnInitDone()
 
     const HWND ok = ::GetDlgItem(dialog, IDOK);
     const HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
-    const HWND view = ::GetDlgItem(dialog, lst1);
+    const HWND view = ::GetDlgItem(dialog, kListContainerId);
     if (ok && cancel) {
         const RECT okRect = RectIn(dialog, ok);
         const RECT cancelRect = RectIn(dialog, cancel);

@@ -569,6 +569,9 @@ LRESULT CSourceEdit::OnMsgScriptXmlNodeRange(WPARAM, LPARAM lParam)
             counters[depth] = 1;
             continue;
         }
+        // The declaration's "?>" closes no level of elements: where the
+        // language's rules make it an end tag it must not reset the count.
+        if (text.Left(2) == u"?>") continue;
         if (text[0] == u'<') ++counters[depth];
         const int change = t->GetIndentWeight();
         if (change < 0) counters[depth] = 0;

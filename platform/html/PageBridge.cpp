@@ -2,6 +2,8 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/oleauto.h"
+#include "platform/html/PageNodeDispatch.h"
+#include "platform/html/PageObjectDispatch.h"
 #include "platform/html/WebBrowserControl.h"
 
 #include "platform/base/thread.h"
@@ -84,99 +86,6 @@ std::u16string Literal(std::u16string_view text)
 }
 
 } // namespace
-
-// A page object (a function or any other) the page handed to the program.
-// Calling its default member calls the function; other members are read or
-// called in the page. It stops answering once its page is gone.
-class PageObjectDispatch : public IDispatch {
-public:
-    PageObjectDispatch(HWND control, unsigned generation, int handle)
-        : control_(control), generation_(generation), handle_(handle)
-    {
-    }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        const ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        if (count) *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        for (UINT i = 0; i < count; ++i) {
-            const std::u16string name = names[i] ? names[i] : u"";
-            DISPID id = 0;
-            for (size_t k = 0; k < names_.size() && !id; ++k)
-                if (names_[k] == name) id = static_cast<DISPID>(k + 1);
-            if (!id) {
-                names_.push_back(name);
-                id = static_cast<DISPID>(names_.size());
-            }
-            ids[i] = id;
-        }
-        return S_OK;
-    }
-    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                   EXCEPINFO* excep, UINT* argErr) override
-    {
-        // The page lives on its window's thread: a call from another thread
-        // is carried there.
-        if (::IsWindow(control_) && ::GetWindowThreadProcessId(control_, nullptr) != ::GetCurrentThreadId()) {
-            HRESULT hr = E_UNEXPECTED;
-            std::function<void()> run = [&] { hr = Invoke(id, riid, lcid, flags, params, result, excep, argErr); };
-            ::SendMessage(control_, PageBridge::kRunOnControlThread, 0, reinterpret_cast<LPARAM>(&run));
-            return hr;
-        }
-        WebBrowserControl* control = WebBrowserControl::FromHandle(control_);
-        PageBridge* bridge = control ? control->Bridge() : nullptr;
-        if (!bridge || bridge->generation_ != generation_) return E_UNEXPECTED;
-        std::u16string name;
-        if (id != DISPID_VALUE) {
-            if (id < 1 || static_cast<size_t>(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
-            name = names_[static_cast<size_t>(id - 1)];
-        }
-        if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return DISP_E_MEMBERNOTFOUND;
-        std::vector<VARIANT> args;
-        const UINT n = params ? params->cArgs : 0;
-        for (UINT i = 0; i < n; ++i) args.push_back(params->rgvarg[n - 1 - i]); // named arguments come first
-        const bool get = !(flags & DISPATCH_METHOD) && id != DISPID_VALUE;
-        std::u16string error;
-        const auto r = bridge->CallPageObject(handle_, name, get, args, result, 5000, &error);
-        if (r == PageBridge::CallResult::Answered) return S_OK;
-        if (r == PageBridge::CallResult::Threw && excep) {
-            *excep = EXCEPINFO{};
-            excep->wCode = 1000;
-            excep->bstrDescription = SysAllocString(error.c_str());
-            return DISP_E_EXCEPTION;
-        }
-        return r == PageBridge::CallResult::Missing ? DISP_E_MEMBERNOTFOUND : E_FAIL;
-    }
-
-private:
-    virtual ~PageObjectDispatch() = default;
-    std::atomic<ULONG> refs_{1};
-    HWND control_;
-    unsigned generation_;
-    int handle_;
-    std::vector<std::u16string> names_;
-};
 
 PageBridge::PageBridge(WebBrowserControl* control) : control_(control) { objects_.push_back(nullptr); }
 
@@ -283,6 +192,30 @@ bool PageBridge::DecodeValue(std::u16string_view text, size_t& pos, VARIANT* out
         out->vt = VT_DISPATCH;
         out->pdispVal = new PageObjectDispatch(control_ ? control_->GetHwnd() : nullptr, generation_,
                                                static_cast<int>(handle));
+        return true;
+    }
+    case u'x': {
+        // A DOM node: the rows of the node, its ancestors and the siblings
+        // before them, "<handle>;<name><parent>;<previous>;" each.
+        size_t count = 0;
+        if (!ReadCount(text, pos, u';', &count) || count == 0 || count > text.size()) return false;
+        auto table = std::make_shared<PageNodeDispatch::Table>();
+        table->control = control_ ? control_->GetHwnd() : nullptr;
+        table->generation = generation_;
+        for (size_t i = 0; i < count; ++i) {
+            PageNodeDispatch::Row row;
+            size_t handle = 0;
+            CComVariant name;
+            if (!ReadCount(text, pos, u';', &handle) || !DecodeValue(text, pos, &name) || name.vt != VT_BSTR ||
+                !ReadCount(text, pos, u';', &row.parent) || !ReadCount(text, pos, u';', &row.previous) ||
+                row.parent > count || row.previous > count)
+                return false;
+            row.handle = static_cast<int>(handle);
+            row.name.assign(name.bstrVal, SysStringLen(name.bstrVal));
+            table->rows.push_back(std::move(row));
+        }
+        out->vt = VT_DISPATCH;
+        out->pdispVal = PageNodeDispatch::Create(std::move(table), 0);
         return true;
     }
     case u'n':
@@ -450,8 +383,50 @@ const char* PageBridge::PageScript()
     return R"JS((function () {
   if (window.__veskBridge) return;
   var MARK = '\u0001vesk-external', HANDLE = Symbol('program object'), METHOD = {};
-  var proxies = {}, kept = [];
+  var proxies = {}, kept = [], keptAt = new Map();
   function counted(k, t) { return k + t.length + ':' + t; }
+  function keep(v) {
+    var i = keptAt.get(v);
+    if (i === undefined) { kept.push(v); i = kept.length - 1; keptAt.set(v, i); }
+    return i;
+  }
+  // DOM nodes go with their ancestors and the siblings before those, as an
+  // XML DOM counts them: white-space text is no sibling, and the XML
+  // declaration a parsed text began with is its document's first child.
+  var declarations = new WeakMap(), declarationNodes = new WeakSet();
+  var parseFromString = DOMParser.prototype.parseFromString;
+  DOMParser.prototype.parseFromString = function (text) {
+    var d = parseFromString.apply(this, arguments);
+    if (d && /^\uFEFF?<\?xml[ \t\r\n?]/.test(String(text))) {
+      var x = { nodeName: 'xml', nodeType: 7, parentNode: d, previousSibling: null };
+      declarationNodes.add(x);
+      declarations.set(d, x);
+    }
+    return d;
+  };
+  function blank(n) { return n.nodeType === 3 && /^[ \t\r\n]*$/.test(n.data); }
+  function previousOf(n) {
+    if (declarationNodes.has(n)) return null;
+    var p = n.previousSibling;
+    while (p && blank(p)) p = p.previousSibling;
+    if (!p && n.parentNode && n.parentNode.nodeType === 9) p = declarations.get(n.parentNode) || null;
+    return p;
+  }
+  function node(n) {
+    var rows = [n], at = new Map([[n, 1]]), s = '';
+    function row(x) {
+      if (!x) return 0;
+      var i = at.get(x);
+      if (i === undefined) { rows.push(x); i = rows.length; at.set(x, i); }
+      return i;
+    }
+    for (var i = 0; i < rows.length; i++) {
+      var x = rows[i];
+      s += keep(x) + ';' + enc(String(x.nodeName));
+      s += row(x.parentNode) + ';' + row(previousOf(x)) + ';';
+    }
+    return 'x' + rows.length + ';' + s;
+  }
   function enc(v) {
     if (v === undefined) return 'u';
     if (v === null) return 'z';
@@ -462,9 +437,8 @@ const char* PageBridge::PageScript()
     case 'function': case 'object':
       if (v instanceof Date) return counted('d', String(v.getTime()));
       if (v[HANDLE] !== undefined) return 'o' + v[HANDLE] + ';';
-      var i = kept.indexOf(v);
-      if (i < 0) { kept.push(v); i = kept.length - 1; }
-      return 'f' + i + ';';
+      if (v instanceof Node) return node(v);
+      return 'f' + keep(v) + ';';
     }
     return 'u';
   }

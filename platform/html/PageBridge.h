@@ -13,8 +13,9 @@
 // page, which waits for the answer while the thread serves its messages.
 //
 // Values cross in a small text form (see EncodeValue): numbers, strings,
-// booleans, null, undefined, dates, program objects by handle and page
-// objects by handle. The program objects a page holds are kept by the
+// booleans, null, undefined, dates, program objects by handle, page
+// objects by handle, and DOM nodes by handle with the names and places of
+// the nodes around them. The program objects a page holds are kept by the
 // bridge until the page is replaced.
 #pragma once
 
@@ -78,7 +79,8 @@ public:
     // Appends a value: "u" undefined (VT_EMPTY), "z" null, "b0"/"b1",
     // "n<len>:<number>", "s<len>:<text>" (len in UTF-16 units),
     // "d<len>:<ms since 1970>", "o<handle>;" a program object, "f<handle>;"
-    // a page object.
+    // a page object, "x<rows>;<row>..." a DOM node of the page with its
+    // ancestors and their previous siblings (see PageNodeDispatch).
     void EncodeValue(const VARIANT& value, std::u16string& out);
     // Reads one value at `pos` into a clear `out`, moving past it; false for
     // a malformed one.

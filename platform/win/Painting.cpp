@@ -83,6 +83,10 @@ bool PaintVisible(const Wnd* w)
 
 void Subtract(HRGN rgn, const RECT& r)
 {
+    // Nothing to cut where the rectangle misses the region (many stacked
+    // windows, most of them apart from the one painted).
+    RECT box{}, common{};
+    if (GetRgnBox(rgn, &box) == NULLREGION || !IntersectRect(&common, &box, &r)) return;
     HRGN cut = RectRgn(r);
     CombineRgn(rgn, rgn, cut, RGN_DIFF);
     DeleteObject(cut);
@@ -102,7 +106,7 @@ void ClipSiblingsAbove(const Wnd* w, HRGN rgn)
     if (!(w->style & WS_CLIPSIBLINGS) || !w->parent || IsTopLevel(w)) return;
     POINT parentClient = ClientOffsetInTop(w->parent);
     for (const Wnd* s : w->parent->children) {
-        if (s == w) break;
+        if (s == w || RegionEmpty(rgn)) break;
         if (!(s->style & WS_VISIBLE)) continue;
         RECT r = s->rcWindow;
         OffsetRect(&r, parentClient.x, parentClient.y);

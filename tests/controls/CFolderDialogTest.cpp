@@ -10,6 +10,7 @@
 
 #include "tests/platform/base/TempTree.h"
 #include "tests/controls/ModalStep.h"
+#include "tests/platform/win/commdlg/ExplorerFileList.h"
 
 #include <gtest/gtest.h>
 
@@ -33,25 +34,17 @@ HWND Picker()
 std::vector<std::string> ListRows(HWND dialog)
 {
     std::vector<std::string> rows;
-    const HWND list = ::GetDlgItem(dialog, lst1);
-    const auto count = ::SendMessage(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        char16_t text[MAX_PATH] = {};
-        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        rows.push_back(vesk::Utf16ToUtf8(text));
-    }
+    for (const std::u16string& text : explorer_list::Texts(dialog)) rows.push_back(vesk::Utf16ToUtf8(text));
     return rows;
 }
 
 // Clicks (or double-clicks) the list row with this text.
 void ClickRow(HWND dialog, const char16_t* text, bool twice = false)
 {
-    const HWND list = ::GetDlgItem(dialog, lst1);
-    const auto row = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    const HWND list = explorer_list::Of(dialog);
+    const int row = explorer_list::Find(dialog, text);
     ASSERT_GE(row, 0) << vesk::Utf16ToUtf8(text);
-    RECT rc{};
-    ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rc));
-    const POINT at{rc.left + 10, (rc.top + rc.bottom) / 2};
+    const POINT at = explorer_list::RowPoint(dialog, row);
     if (twice) dt::DoubleClick(list, at);
     else dt::Click(list, at);
     dt::PumpUntilIdle();
@@ -120,7 +113,7 @@ TEST_F(FolderDialogTest, ListsFoldersOnlyAndAnswersTheShownFolder)
                           if (::IsWindowVisible(::GetDlgItem(dialog, id))) shown.push_back(id);
                       ok = RectIn(dialog, IDOK);
                       cancel = RectIn(dialog, IDCANCEL);
-                      view = RectIn(dialog, lst1);
+                      view = RectIn(dialog, 1121);
                       okEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK));
                       EXPECT_TRUE(dt::SaveWindowPng(dialog, modal_step::SnapshotPath("folder_picker.png")));
                       dt::Press(VK_RETURN);

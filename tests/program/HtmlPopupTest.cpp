@@ -1,7 +1,8 @@
 // Pages in windows of their own in the running program: a script opens them
 // with Host.showHtmlPopup, showHtmlWindow and showHtmlToolWindow on a hot
 // key. The pages reach the program through `window.external` and record
-// what they saw in the program's settings, where the test reads it.
+// what they saw in the program's settings, where the test reads it. A
+// page's DOM nodes reach the Editor object as XML nodes.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,39 @@ TEST_F(HtmlPopupTest, AToolWindowShowsItsPageOverADocumentWindow)
     ASSERT_TRUE(FocusWindow(tool));
     ASSERT_TRUE(Key("alt+F4"));
     EXPECT_TRUE(WaitForNoWindowByTitle("^Tool page$"));
+    ExpectCleanExit();
+}
+
+// A page parses an open XML file's text and asks the editor where its nodes
+// are: the element after the declaration as a whole, an element's content,
+// one whose name starts another's and the second of a name; the document
+// itself has no range.
+TEST_F(HtmlPopupTest, APageFindsTheRangesOfItsParsedNodesInAnEditor)
+{
+    const auto xml = Program().AddDocument(
+        "Doc.xml", "<?xml version=\"1.0\"?>\n<root>\n  <a x='1'>text</a>\n  <b/>\n  <ab>two</ab>\n  <a>three</a>\n</root>");
+    const auto page = Program().AddDocument(
+        "pages/ranges.html",
+        "<!DOCTYPE html><html><head><script>\nvar ext = window.external;\n"
+        "function record() {\n"
+        "  var e = ext.Host.getActiveEditor();\n"
+        "  var doc = new DOMParser().parseFromString(e.copy(0, 0, e.getLineCount() - 1), 'application/xml');\n"
+        "  function range(node, mode) {\n"
+        "    var r = e.getXMLNodeRange(node, mode);\n"
+        "    return r ? [r.startLineIndex, r.startCharIndex, r.endLineIndex, r.endCharIndex].join(',') : 'none';\n"
+        "  }\n"
+        "  var as = doc.getElementsByTagName('a');\n"
+        "  ext.Application.setConfiguration('Check', 'ranges', [range(doc.documentElement, 2), range(as[0], 1),\n"
+        "    range(doc.getElementsByTagName('ab')[0], 1), range(as[1], 1), range(doc, 0)].join(' '));\n"
+        "}\n</script></head><body onload=\"record()\">page</body></html>\n");
+    const XWindow main = StartWithCommand("  Host.openEditor('" + xml.string() + "', true);\n"
+                                          "  Host.showHtmlPopup('" + page.string() +
+                                          "', 'Ranges page', Host.newRect(120, 140, 520, 440), '');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return !SettingValue("ranges").empty(); }, kFirstPageLimit))
+        << ReadFileText(Program().SettingsFile()) << Program().Diagnosis();
+    EXPECT_EQ(SettingValue("ranges"), "1,0,6,7 2,11,2,15 4,6,4,9 5,5,5,10 none");
     ExpectCleanExit();
 }
 

@@ -221,7 +221,7 @@ TEST_F(NewPackageTest, RefusalsKeepTheDialogOpenAndCancelLeavesTheProjectWithout
     ASSERT_TRUE(WaitForNoWindowByTitle("^Vesk Pro$"));
     // Cancel takes that package out of the project again.
     ASSERT_TRUE(FocusWindow(dialog));
-    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(ClickAt(dialog, 184 + 26, 219 + 7));
     EXPECT_TRUE(WaitForNoWindowByTitle("^New Package$"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("made1=none"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_FALSE(std::filesystem::exists(proj_ / "missing"));

@@ -3,6 +3,10 @@
 // and files matching the current filter, the name field, the type combo and
 // the read-only box. A hook and child template run as a child dialog placed
 // below the standard controls.
+//
+// The Explorer style shows the list as a list view inside a container window
+// (id 1121, the list view its first child), which programs reach with the
+// list view's messages; the old style keeps a list box (lst1).
 #include "platform/win/commdlg/FileDialog.h"
 
 #include "platform/base/environment.h"
@@ -10,6 +14,7 @@
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
 #include "platform/base/wstring.h"
+#include "platform/win/WinInternal.h"
 #include "platform/win/commdlg/CommDlgInternal.h"
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/commctrl/commctrl.h"
@@ -30,11 +35,18 @@ struct Filter {
     std::vector<U16> patterns;
 };
 
+struct Entry {
+    U16 name;
+    bool dir = false;
+};
+
 struct State {
     LPOPENFILENAME ofn = nullptr;
     bool save = false;
     HWND dlg = nullptr;
     HWND hook = nullptr;
+    HWND view = nullptr;  // the Explorer style's list view; null in the old style
+    bool selectionPending = false; // a selection change not yet put into the name field
     int nameId = edt1;    // the name field: cmb13 explorer-style, edt1 old-style
     U16 folder;           // current folder, no trailing '/' except the root
     U16 typedSpec;        // a wildcard typed into the name field
@@ -42,7 +54,16 @@ struct State {
     std::vector<Filter> filters;
     int filterIndex = 0;  // 0-based
     U16 result;           // the full path(s) chosen
+    std::vector<Entry> entries; // the list's rows, in their order
 };
+
+constexpr int kListContainerId = 1121;
+constexpr int kListViewId = 1;
+constexpr LPCWSTR kListContainerClass = u"SHELLDLL_DefView";
+// Posted to the dialog after selection changes in the list view: one update
+// of the name field for a whole run of them (selecting every row changes
+// each row in turn). Clear of the CDM_ range.
+constexpr UINT kSelectionChanged = WM_USER + 300;
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
@@ -189,15 +210,10 @@ const std::vector<U16>& Patterns(const State& st)
     return all;
 }
 
+U16 Shown(const Entry& e) { return e.dir ? e.name + u"/" : e.name; }
+
 void FillList(State& st)
 {
-    HWND list = GetDlgItem(st.dlg, lst1);
-    SendMessage(list, WM_SETREDRAW, FALSE, 0);
-    SendMessage(list, LB_RESETCONTENT, 0, 0);
-    struct Entry {
-        U16 name;
-        bool dir;
-    };
     std::vector<Entry> entries;
     WIN32_FIND_DATA fd;
     HANDLE f = FindFirstFile(Join(st.folder, u"*").c_str(), &fd);
@@ -218,17 +234,65 @@ void FillList(State& st)
         } while (FindNextFile(f, &fd));
         FindClose(f);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.dir != b.dir) return a.dir;
-        return lstrcmpi(a.name.c_str(), b.name.c_str()) < 0;
-    });
-    for (auto& e : entries) {
-        U16 shown = e.dir ? e.name + u"/" : e.name;
-        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-        SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), e.dir ? 1 : 0);
+    // Folders first, then by name without regard to case. Each name is
+    // folded once: a folder of many thousand files would otherwise fold
+    // both names of every comparison.
+    std::vector<U16> folded(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        folded[i] = entries[i].name;
+        for (char16_t& c : folded[i]) c = vesk::ToLower16(c);
     }
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (entries[a].dir != entries[b].dir) return entries[a].dir;
+        return folded[a] < folded[b];
+    });
+    st.entries.clear();
+    st.entries.reserve(order.size());
+    for (size_t i : order) st.entries.push_back(std::move(entries[i]));
+    if (st.view) {
+        // The rows are the dialog's own; the list asks for their text as it
+        // paints them. Emptied first, so no old row keeps its selection.
+        SendMessage(st.view, LVM_SETITEMCOUNT, 0, 0);
+        SendMessage(st.view, LVM_SETITEMCOUNT, st.entries.size(), 0);
+        return;
+    }
+    HWND list = GetDlgItem(st.dlg, lst1);
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    for (auto& e : st.entries) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Shown(e).c_str()));
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
+}
+
+bool IsFolderRow(const State& st, int i) { return i >= 0 && i < static_cast<int>(st.entries.size()) && st.entries[static_cast<size_t>(i)].dir; }
+
+// The row with the keyboard focus (the caret of the list box), -1 for none.
+int FocusedRow(const State& st)
+{
+    if (st.view) return static_cast<int>(SendMessage(st.view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    return static_cast<int>(SendDlgItemMessage(st.dlg, lst1, LB_GETCARETINDEX, 0, 0));
+}
+
+std::vector<int> SelectedRows(const State& st)
+{
+    std::vector<int> rows;
+    if (st.view) {
+        for (int i = -1; (i = static_cast<int>(SendMessage(st.view, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+            rows.push_back(i);
+        return rows;
+    }
+    HWND list = GetDlgItem(st.dlg, lst1);
+    if (!(st.ofn->Flags & OFN_ALLOWMULTISELECT)) {
+        int cur = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
+        if (cur >= 0) rows.push_back(cur);
+        return rows;
+    }
+    int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (SendMessage(list, LB_GETSEL, i, 0) > 0) rows.push_back(i);
+    return rows;
 }
 
 void FillFolders(State& st)
@@ -350,17 +414,10 @@ INT_PTR Finish(State& st, const std::vector<U16>& paths)
 
 void SelectionToName(State& st)
 {
-    HWND list = GetDlgItem(st.dlg, lst1);
     std::vector<U16> names;
-    int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-    bool multi = (st.ofn->Flags & OFN_ALLOWMULTISELECT) != 0;
-    for (int i = 0; i < count; ++i) {
-        bool sel = multi ? SendMessage(list, LB_GETSEL, i, 0) > 0 : SendMessage(list, LB_GETCURSEL, 0, 0) == i;
-        if (!sel || SendMessage(list, LB_GETITEMDATA, i, 0)) continue;
-        U16 s(static_cast<size_t>(SendMessage(list, LB_GETTEXTLEN, i, 0)) + 1, u'\0');
-        s.resize(static_cast<size_t>(SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()))));
-        names.push_back(s);
-    }
+    for (int i : SelectedRows(st))
+        if (i < static_cast<int>(st.entries.size()) && !st.entries[static_cast<size_t>(i)].dir)
+            names.push_back(st.entries[static_cast<size_t>(i)].name);
     if (names.empty()) return;
     U16 text;
     if (names.size() == 1) text = names[0];
@@ -369,20 +426,36 @@ void SelectionToName(State& st)
     SetDlgItemText(st.dlg, st.nameId, text.c_str());
 }
 
+// A selection change of the list view reaches the name field and the hook.
+void SelectionChanged(State& st)
+{
+    st.selectionPending = false;
+    SelectionToName(st);
+    Notify(st, CDN_SELCHANGE);
+}
+
+void OpenFolderRow(State& st, int row)
+{
+    Navigate(st, Join(st.folder, st.entries[static_cast<size_t>(row)].name));
+    SetDlgItemText(st.dlg, st.nameId, u"");
+}
+
 // OK, Enter or a double click: a folder navigates, a wildcard filters,
 // names are checked and returned.
 INT_PTR OnOk(State& st)
 {
+    if (st.selectionPending) SelectionChanged(st);
+    const int focused = FocusedRow(st);
+    // Enter on a folder selected in the list opens it, whatever the name
+    // field holds (a folder never goes into the field).
+    if (st.view && GetFocus() == st.view && IsFolderRow(st, focused) &&
+        (SendMessage(st.view, LVM_GETITEMSTATE, static_cast<WPARAM>(focused), LVIS_SELECTED) & LVIS_SELECTED)) {
+        OpenFolderRow(st, focused);
+        return TRUE;
+    }
     U16 text = Trim(Text(st.dlg, st.nameId));
-    HWND list = GetDlgItem(st.dlg, lst1);
     if (text.empty()) {
-        int cur = static_cast<int>(SendMessage(list, LB_GETCARETINDEX, 0, 0));
-        if (cur >= 0 && SendMessage(list, LB_GETITEMDATA, cur, 0)) {
-            U16 s(static_cast<size_t>(SendMessage(list, LB_GETTEXTLEN, cur, 0)) + 1, u'\0');
-            s.resize(static_cast<size_t>(SendMessage(list, LB_GETTEXT, cur, reinterpret_cast<LPARAM>(s.data()))));
-            if (!s.empty() && s.back() == u'/') s.pop_back();
-            Navigate(st, Join(st.folder, s));
-        }
+        if (IsFolderRow(st, focused)) OpenFolderRow(st, focused);
         return TRUE;
     }
     std::vector<U16> names = SplitNames(text);
@@ -489,8 +562,10 @@ const DLGTEMPLATE& Template(bool explorer)
                                         WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
                                             CCS_NODIVIDER | CCS_NOPARENTALIGN}
                       : DLGITEMTEMPLATE{u"Button", u"&Up", psh1, 228, 6, 55, 14, WS_VISIBLE | WS_TABSTOP},
-            {u"ListBox", u"", lst1, 7, 26, 276, 88,
-             WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT},
+            withCombo ? DLGITEMTEMPLATE{kListContainerClass, u"", kListContainerId, 7, 26, 276, 88, WS_VISIBLE, WS_EX_CONTROLPARENT}
+                      : DLGITEMTEMPLATE{u"ListBox", u"", lst1, 7, 26, 276, 88,
+                                        WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
+                                            LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT},
             {u"Static", u"File &name:", stc3, 7, 124, 50, 8, WS_VISIBLE | SS_LEFT},
             withCombo ? DLGITEMTEMPLATE{u"ComboBox", u"", cmb13, 60, 122, 162, 80,
                                         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL}
@@ -563,6 +638,112 @@ void FillToolbar(HWND dlg)
     SendMessage(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&up));
 }
 
+// The list view fills its container; its one column spans the width.
+void FitListView(HWND container, HWND view)
+{
+    RECT r{};
+    GetClientRect(container, &r);
+    MoveWindow(view, 0, 0, r.right, r.bottom, TRUE);
+    RECT inner{};
+    GetClientRect(view, &inner);
+    SendMessage(view, LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(1, inner.right - GetSystemMetrics(SM_CXVSCROLL)));
+}
+
+LRESULT OnListNotify(State& st, NMHDR* hdr)
+{
+    switch (hdr->code) {
+    case LVN_GETDISPINFO: {
+        auto* di = reinterpret_cast<NMLVDISPINFO*>(hdr);
+        const int i = di->item.iItem;
+        if (i < 0 || i >= static_cast<int>(st.entries.size())) return 0;
+        if ((di->item.mask & LVIF_TEXT) && di->item.pszText && di->item.cchTextMax > 0) {
+            const U16 text = Shown(st.entries[static_cast<size_t>(i)]);
+            const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(di->item.cchTextMax - 1));
+            std::copy_n(text.data(), n, di->item.pszText);
+            di->item.pszText[n] = u'\0';
+        }
+        if (di->item.mask & LVIF_IMAGE) di->item.iImage = I_IMAGENONE;
+        return 0;
+    }
+    case LVN_ITEMCHANGED: {
+        const auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+        if ((nm->uChanged & LVIF_STATE) && ((nm->uNewState ^ nm->uOldState) & LVIS_SELECTED) && !st.selectionPending) {
+            st.selectionPending = true;
+            PostMessage(st.dlg, kSelectionChanged, 0, 0);
+        }
+        return 0;
+    }
+    case NM_DBLCLK: {
+        const int i = reinterpret_cast<NMITEMACTIVATE*>(hdr)->iItem;
+        if (i < 0) return 0;
+        if (IsFolderRow(st, i)) OpenFolderRow(st, i);
+        else OnOk(st);
+        return 0;
+    }
+    case LVN_KEYDOWN:
+        // Backspace goes up one folder.
+        if (reinterpret_cast<NMLVKEYDOWN*>(hdr)->wVKey == VK_BACK && st.folder != u"/") Navigate(st, Parent(st.folder));
+        return 0;
+    default: return 0;
+    }
+}
+
+LRESULT CALLBACK ListContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* st = reinterpret_cast<State*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    switch (msg) {
+    case WM_SIZE:
+        if (st && st->view) FitListView(hwnd, st->view);
+        return 0;
+    case WM_SETFOCUS:
+        if (st && st->view) SetFocus(st->view);
+        return 0;
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (st && st->view && hdr && hdr->hwndFrom == st->view) return OnListNotify(*st, hdr);
+        return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+void RegisterListContainer()
+{
+    static const bool registered = [] {
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = ListContainerProc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+        wc.lpszClassName = kListContainerClass;
+        vesk::win::RegisterSystemClassEx(wc);
+        return true;
+    }();
+    (void)registered;
+}
+
+// The Explorer style's list view, made in its container: one selection
+// unless the caller allows several.
+void MakeListView(State& st)
+{
+    HWND container = GetDlgItem(st.dlg, kListContainerId);
+    if (!container) return;
+    SetWindowLongPtr(container, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&st));
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER |
+                  LVS_SHOWSELALWAYS | LVS_OWNERDATA;
+    if (!(st.ofn->Flags & OFN_ALLOWMULTISELECT)) style |= LVS_SINGLESEL;
+    st.view = CreateWindowEx(0, WC_LISTVIEW, u"", style, 0, 0, 0, 0, container,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListViewId)), nullptr, nullptr);
+    if (!st.view) return;
+    SendMessage(st.view, WM_SETFONT, SendMessage(st.dlg, WM_GETFONT, 0, 0), FALSE);
+    SendMessage(st.view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    LVCOLUMN column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 100;
+    SendMessage(st.view, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    FitListView(container, st.view);
+}
+
 void Init(State& st)
 {
     LPOPENFILENAME ofn = st.ofn;
@@ -620,7 +801,8 @@ void Init(State& st)
     }
     if (folder.empty()) folder = st.folder;
     SetDlgItemText(dlg, st.nameId, initialName.c_str());
-    if (ofn->Flags & OFN_ALLOWMULTISELECT) {
+    if (st.nameId == cmb13) MakeListView(st);
+    else if (ofn->Flags & OFN_ALLOWMULTISELECT) {
         // The list box is remade with extended selection.
         HWND old = GetDlgItem(dlg, lst1);
         RECT r;
@@ -660,6 +842,10 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!st) return FALSE;
     if (msg >= CDM_FIRST && msg <= CDM_LAST) return OnCdm(*st, msg, wParam, lParam);
+    if (msg == kSelectionChanged) {
+        if (st->selectionPending) SelectionChanged(*st);
+        return TRUE;
+    }
     if (msg == WM_VKEYTOITEM) {
         // Backspace in the list goes up one folder; other keys work as usual.
         if (LOWORD(wParam) != VK_BACK) return -1;
@@ -696,8 +882,7 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             SelectionToName(*st);
             Notify(*st, CDN_SELCHANGE);
         } else if (code == LBN_DBLCLK) {
-            int cur = static_cast<int>(SendDlgItemMessage(dlg, lst1, LB_GETCARETINDEX, 0, 0));
-            if (cur >= 0 && SendDlgItemMessage(dlg, lst1, LB_GETITEMDATA, cur, 0)) SetDlgItemText(dlg, st->nameId, u"");
+            if (IsFolderRow(*st, FocusedRow(*st))) SetDlgItemText(dlg, st->nameId, u"");
             return OnOk(*st);
         }
         return TRUE;
@@ -733,7 +918,8 @@ BOOL Run(LPOPENFILENAME ofn, bool save)
         t_lastError = CDERR_NOHINSTANCE;
         return FALSE;
     }
-    InitCommonControls(); // the Explorer style's toolbar
+    InitCommonControls(); // the Explorer style's toolbar and list view
+    RegisterListContainer();
     State st;
     st.ofn = ofn;
     st.save = save;

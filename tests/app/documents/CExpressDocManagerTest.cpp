@@ -15,6 +15,7 @@
 #include "app/shared/CXMapFile.h"
 
 #include "tests/platform/base/TempTree.h"
+#include "tests/platform/win/commdlg/ExplorerFileList.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CWinApp.h"
@@ -817,9 +818,7 @@ TEST_F(DocManagerTest, FileOpenTakesATypedNameAndAWholeSelectionLongerThanAPath)
     // path's worth of names, every one opened; the one already open is
     // brought up, not opened again.
     prompts::g_step = [](HWND dialog) {
-        const HWND list = ::GetDlgItem(dialog, lst1);
-        ::SendMessage(list, LB_SETSEL, TRUE, -1);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        explorer_list::SelectRows(dialog, {-1});
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     };
     const int shownBefore = shown_;
@@ -844,9 +843,7 @@ TEST_F(DocManagerTest, ASelectionTooLongForThePromptsBufferStillOpensEveryFile)
     }
     g_defaultDirectory = P("in").c_str();
     prompts::g_step = [](HWND dialog) {
-        const HWND list = ::GetDlgItem(dialog, lst1);
-        ::SendMessage(list, LB_SETSEL, TRUE, -1);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        explorer_list::SelectRows(dialog, {-1});
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     };
     ::SetTimer(nullptr, 0, 30, prompts::Act);
@@ -875,13 +872,9 @@ TEST_F(DocManagerTest, TheOpenPromptShowsTheEncodingRememberedForTheFileUnderThe
     g_defaultDirectory = P("in").c_str();
     std::vector<int> shown;
     prompts::g_step = [&](HWND dialog) {
-        const HWND list = ::GetDlgItem(dialog, lst1);
         const HWND box = prompts::FindControl(dialog, IDC_OPEN_ENCODING);
         auto pick = [&](const char16_t* text) {
-            ::SendMessage(list, LB_SETSEL, FALSE, -1);
-            const LRESULT row = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-            ::SendMessage(list, LB_SETSEL, TRUE, row);
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            explorer_list::SelectRows(dialog, {explorer_list::Find(dialog, text)});
             shown.push_back(static_cast<int>(::SendMessage(box, CB_GETCURSEL, 0, 0)));
         };
         pick(u"plain.txt");
@@ -889,8 +882,7 @@ TEST_F(DocManagerTest, TheOpenPromptShowsTheEncodingRememberedForTheFileUnderThe
         pick(u"plain.txt");
         // Both selected, the box back on the default: the first file's.
         ::SendMessage(box, CB_SETCURSEL, 1, 0);
-        ::SendMessage(list, LB_SETSEL, TRUE, -1);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        explorer_list::SelectRows(dialog, {-1});
         shown.push_back(static_cast<int>(::SendMessage(box, CB_GETCURSEL, 0, 0)));
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     };

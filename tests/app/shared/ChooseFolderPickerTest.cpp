@@ -8,6 +8,7 @@
 
 #include "tests/platform/base/TempTree.h"
 #include "tests/controls/ModalStep.h"
+#include "tests/platform/win/commdlg/ExplorerFileList.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,9 @@ TEST_F(ChooseFolderPickerTest, ThePickerAnswersTheSubFolderSelectedInTheStartFol
         char16_t text[32] = {};
         ::GetDlgItemText(dialog, IDOK, text, 32);
         okText = vesk::Utf16ToUtf8(text);
-        const HWND list = ::GetDlgItem(dialog, lst1);
-        const auto row = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Src/"));
+        const int row = explorer_list::Find(dialog, u"Src/");
         ASSERT_GE(row, 0);
-        RECT rc{};
-        ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rc));
-        dt::Click(list, POINT{rc.left + 10, (rc.top + rc.bottom) / 2});
+        dt::Click(explorer_list::Of(dialog), explorer_list::RowPoint(dialog, row));
         dt::PumpUntilIdle();
         dt::Press(VK_RETURN);
     }));

@@ -6,6 +6,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/com/msxml.h"
 #include "platform/html/PageBridge.h"
 
 #include <gtest/gtest.h>
@@ -94,10 +95,67 @@ TEST(PageBridgeTest, MalformedValuesAreRefused)
 {
     PageBridge bridge(nullptr);
     for (const char* bad : {"", "x", "b", "b2", "n", "n2", "n2:4", "n99:1", "s5:abc", "nx:1", "n1:x", "o", "o7",
-                            "o7;", "d3:abc", "s-1:"}) {
+                            "o7;", "d3:abc", "s-1:",
+                            // DOM nodes: no rows, missing rows, a name that is no text, a
+                            // parent or sibling past the rows.
+                            "x0;", "x1;", "x2;0;s1:a0;0;", "x1;0;n1:50;0;", "x1;0;s1:a2;0;", "x1;0;s1:a0;2;"}) {
         size_t pos = 0;
         CComVariant v;
         EXPECT_FALSE(bridge.DecodeValue(U16(bad), pos, &v)) << bad;
+    }
+}
+
+// A DOM node comes as a table of rows; the node answers the XML node
+// interface from it, and rows that name each other in a circle (which no
+// page's DOM gives) hold nothing alive.
+TEST(PageBridgeTest, ADomNodeAnswersAsAnXmlNodeFromItsRows)
+{
+    PageBridge bridge(nullptr);
+    const std::u16string text = u"x4;3;s1:b2;0;5;s4:root3;4;7;s9:#document0;0;8;s3:xml3;0;";
+    size_t pos = 0;
+    CComVariant v;
+    ASSERT_TRUE(bridge.DecodeValue(text, pos, &v));
+    EXPECT_EQ(pos, text.size());
+    ASSERT_EQ(v.vt, VT_DISPATCH);
+    CComPtr<IXMLDOMNode> node;
+    ASSERT_EQ(v.pdispVal->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node)), S_OK);
+    auto name = [](IXMLDOMNode* n) {
+        BSTR b = nullptr;
+        EXPECT_EQ(n->get_nodeName(&b), S_OK);
+        std::string s = U8(b ? b : u"");
+        SysFreeString(b);
+        return s;
+    };
+    EXPECT_EQ(name(node), "b");
+    CComPtr<IXMLDOMNode> root, document, declaration, none;
+    ASSERT_EQ(node->get_parentNode(&root), S_OK);
+    EXPECT_EQ(name(root), "root");
+    EXPECT_EQ(node->get_previousSibling(&none), S_FALSE);
+    EXPECT_EQ(none, nullptr);
+    ASSERT_EQ(root->get_parentNode(&document), S_OK);
+    EXPECT_EQ(name(document), "#document");
+    EXPECT_EQ(document->get_parentNode(&none), S_FALSE);
+    ASSERT_EQ(root->get_previousSibling(&declaration), S_OK);
+    EXPECT_EQ(name(declaration), "xml");
+    // Without a page the node's other members are refused, not crashed on.
+    LPOLESTR member[] = {const_cast<LPOLESTR>(u"tagName")};
+    DISPID id = 0;
+    ASSERT_EQ(node->GetIDsOfNames(IID_NULL, member, 1, 0, &id), S_OK);
+    DISPPARAMS params{};
+    CComVariant result;
+    EXPECT_TRUE(FAILED(node->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr)));
+
+    const std::u16string circle = u"x2;0;s1:a2;2;1;s1:b1;1;";
+    pos = 0;
+    CComVariant a;
+    ASSERT_TRUE(bridge.DecodeValue(circle, pos, &a));
+    CComPtr<IXMLDOMNode> walk;
+    ASSERT_EQ(a.pdispVal->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&walk)), S_OK);
+    for (int i = 0; i < 5; ++i) {
+        CComPtr<IXMLDOMNode> up;
+        ASSERT_EQ(walk->get_parentNode(&up), S_OK);
+        EXPECT_EQ(name(up), i % 2 ? "a" : "b");
+        walk = up;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/html/BrowserEvents.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/msxml.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "tests/platform/display/XServerFixture.h"
@@ -420,8 +421,52 @@ public:
         Table().Method(u"keep", 3, VT_EMPTY, {DispParam{VT_VARIANT}},
                        [](DispCall& c) { Self<PageHost>(c)->kept = c.Arg(0); });
         Table().Method(u"fail", 4, VT_EMPTY, {}, [](DispCall&) { throw DispatchException(1000, u"host says no"); });
+        Table().Method(u"place", 5, VT_BSTR, {DispParam{VT_VARIANT}}, [](DispCall& c) { c.Return(Place(c.Arg(0))); });
+    }
+
+    // Where an XML DOM node stands, from the top: each level's name, with
+    // the names of the siblings before it (nearest first) after a "<".
+    static std::u16string Place(const VARIANT& value)
+    {
+        CComPtr<IXMLDOMNode> node;
+        if (value.vt != VT_DISPATCH || !value.pdispVal ||
+            FAILED(value.pdispVal->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node))))
+            return u"not a node";
+        auto nameOf = [](IXMLDOMNode* n) {
+            BSTR name = nullptr;
+            n->get_nodeName(&name);
+            std::u16string text = name ? name : u"?";
+            SysFreeString(name);
+            return text;
+        };
+        std::u16string place;
+        for (int level = 0; node && level < 50; ++level) {
+            std::u16string here = nameOf(node);
+            CComPtr<IXMLDOMNode> sibling;
+            node->get_previousSibling(&sibling);
+            for (char16_t mark = u'<'; sibling; mark = u',') {
+                here += mark + nameOf(sibling);
+                CComPtr<IXMLDOMNode> before;
+                sibling->get_previousSibling(&before);
+                sibling = before;
+            }
+            place = place.empty() ? here : here + u" | " + place;
+            CComPtr<IXMLDOMNode> parent;
+            node->get_parentNode(&parent);
+            node = parent;
+        }
+        return place;
     }
 };
+
+// Gives the control's pages a new PageHost as `window.external`, held by `host`.
+PageHost* ConnectHost(WebBrowserControl* c, CComPtr<IDispatch>& host)
+{
+    auto* object = new PageHost;
+    host.Attach(object);
+    c->Bridge()->SetExternal(host);
+    return object;
+}
 
 // A page reaches the program through `window.external` (reads, calls, its
 // own functions handed over, the program's errors as page exceptions), the
@@ -433,9 +478,7 @@ TEST_F(WebBrowserControlUnderX, PageAndProgramCallEachOther)
     WebBrowserControl* c = Make(&rec);
     ASSERT_NE(c, nullptr);
     CComPtr<IDispatch> host;
-    auto* hostObject = new PageHost;
-    host.Attach(hostObject);
-    c->Bridge()->SetExternal(host);
+    PageHost* hostObject = ConnectHost(c, host);
     std::vector<std::u16string> unanswered;
     c->Bridge()->onNoAnswer = [&](const std::u16string& url) { unanswered.push_back(url); };
     const std::string page = Page("bridge.html", ColourPage("rgb(0,160,90)", R"(<script>
@@ -504,6 +547,49 @@ function Loops() { for (;;) {} }
     EXPECT_EQ(c->Bridge()->CallPageFunction(u"Loops", none, nullptr, 300), Result::NoAnswer);
     EXPECT_EQ(c->Bridge()->CallPageFunction(u"Twice", none, nullptr, 300), Result::NoAnswer);
     EXPECT_EQ(unanswered.size(), 1u);
+    hostObject->kept.Clear();
+}
+
+// A page's DOM nodes reach the program as XML DOM nodes: those of documents
+// it parsed (the declaration the text began with counts as the first child,
+// white-space text does not count) and those of its own document; a node
+// stays a page object the program can read.
+TEST_F(WebBrowserControlUnderX, APagesDomNodesAnswerAsXmlNodes)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    CComPtr<IDispatch> host;
+    PageHost* hostObject = ConnectHost(c, host);
+    const std::string page = Page("nodes.html", ColourPage("rgb(90,0,160)", R"(<script>
+var ext = window.external, parser = new DOMParser();
+var doc = parser.parseFromString('<?xml version="1.0"?>\n<!-- head -->\n<root>\n  <a>text</a>\n  <!-- c -->\n  <b/>\n</root>', 'application/xml');
+[doc.documentElement, doc.getElementsByTagName('b')[0], doc.getElementsByTagName('a')[0].firstChild, doc,
+ parser.parseFromString('<r>\n\t<x/> <y/></r>', 'text/xml').getElementsByTagName('y')[0],
+ document.body, {}, 'text'].forEach(function (n) { ext.note(ext.place(n)); });
+ext.keep(doc.getElementsByTagName('a')[0]);
+</script>)"));
+    ASSERT_TRUE(Load(c, rec, page));
+    EXPECT_EQ(hostObject->notes, (std::vector<std::string>{
+                                     "#document | root<#comment,xml",
+                                     "#document | root<#comment,xml | b<#comment,a",
+                                     "#document | root<#comment,xml | a | #text",
+                                     "#document",
+                                     "#document | r | y<x",
+                                     "#document | HTML<html | BODY<HEAD",
+                                     "not a node",
+                                     "not a node",
+                                 }));
+    // The node kept is still the page's: its members are read in the page.
+    ASSERT_EQ(hostObject->kept.vt, VT_DISPATCH);
+    LPOLESTR name[] = {const_cast<LPOLESTR>(u"textContent")};
+    DISPID id = 0;
+    ASSERT_EQ(hostObject->kept.pdispVal->GetIDsOfNames(IID_NULL, name, 1, 0, &id), S_OK);
+    DISPPARAMS none{};
+    CComVariant text;
+    EXPECT_EQ(hostObject->kept.pdispVal->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &text, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(vesk::Utf16ToUtf8(text.bstrVal), "text");
     hostObject->kept.Clear();
 }
 

@@ -3,6 +3,7 @@
 // dialog up), a multiple selection is walked name by name, and the other
 // common dialogs keep their records.
 #include "tests/platform/mfc/FrameworkTestSupport.h"
+#include "tests/platform/win/commdlg/ExplorerFileList.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxdlgs.h"
@@ -105,13 +106,7 @@ TEST_F(FileDialogTest, MultipleSelectionIsWalkedNameByName)
     dlg.steps = {
         [](HWND d) { TypeName(d, u"sub"); },
         [](HWND d) {
-            HWND list = ::GetDlgItem(d, lst1);
-            for (LPCTSTR name : {u"b.cpp", u"D.cpp"}) {
-                const LRESULT i = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                reinterpret_cast<LPARAM>(name));
-                ::SendMessage(list, LB_SETSEL, TRUE, i);
-            }
-            ::SendMessage(d, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            explorer_list::SelectRows(d, {explorer_list::Find(d, u"b.cpp"), explorer_list::Find(d, u"D.cpp")});
             ::SetFocus(::GetDlgItem(d, cmb13));
             dt::Press(VK_RETURN);  // refused once by OnFileNameOK
         },

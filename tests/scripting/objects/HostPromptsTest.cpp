@@ -19,6 +19,7 @@
 #include "tests/controls/ModalStep.h"
 
 #include "tests/scripting/objects/ScriptGlobalText.h"
+#include "tests/platform/win/commdlg/ExplorerFileList.h"
 
 #include <gtest/gtest.h>
 
@@ -257,13 +258,9 @@ TEST_F(HostPrompts, ChooseDirectoryAnswersThePickedFolder)
     fs::create_directories(dir / "Proj" / "Src");
     fs::create_directories(dir / "Proj" / "Lib");
     modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Where?"); }, [](HWND dialog) {
-        const HWND list = ::GetDlgItem(dialog, lst1);
-        const auto row =
-            ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Src/"));
+        const int row = explorer_list::Find(dialog, u"Src/");
         if (row >= 0) {
-            RECT rc{};
-            ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rc));
-            dt::Click(list, POINT{rc.left + 10, (rc.top + rc.bottom) / 2});
+            dt::Click(explorer_list::Of(dialog), explorer_list::RowPoint(dialog, row));
             dt::PumpUntilIdle();
             dt::SaveWindowPng(dialog, modal_step::SnapshotPath("host_choose_directory.png"));
         }
@@ -315,10 +312,7 @@ TEST_F(HostPrompts, FileChoosersHandOverLongPathsAndSelectionsWhole)
 
     // chooseFiles: every file of the folder selected, OK.
     modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Pick many"); }, [](HWND dialog) {
-        const HWND list = ::GetDlgItem(dialog, lst1);
-        const auto count = ::SendMessage(list, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) ::SendMessage(list, LB_SETSEL, TRUE, i);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        explorer_list::SelectRows(dialog, {-1});
         ::SetFocus(::GetDlgItem(dialog, cmb13));
         dt::Press(VK_RETURN);
     });

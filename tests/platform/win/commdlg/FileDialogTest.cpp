@@ -5,9 +5,11 @@
 #include "tests/platform/win/WinTestSupport.h"
 
 #include "tests/platform/base/TempTree.h"
+#include "tests/platform/win/commdlg/ExplorerFileList.h"
 
 #include "platform/base/fileops.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/win/commctrl/commctrl.h"
 #include "platform/win/commctrl/toolbar.h"
 #include "platform/win/commdlg/commdlg.h"
 
@@ -71,17 +73,22 @@ UINT_PTR CALLBACK Hook(HWND h, UINT msg, WPARAM, LPARAM lParam)
     return FALSE;
 }
 
-std::vector<U16> ListItems(HWND dlg)
+namespace el = explorer_list;
+
+std::vector<U16> ListItems(HWND dlg) { return el::Texts(dlg); }
+
+U16 ClassOf(HWND h)
 {
-    HWND list = GetDlgItem(dlg, lst1);
-    std::vector<U16> items;
-    int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char16_t buf[MAX_PATH] = {};
-        SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf));
-        items.emplace_back(buf);
-    }
-    return items;
+    char16_t cls[32] = {};
+    GetClassName(h, cls, 32);
+    return cls;
+}
+
+U16 NameText(HWND dlg)
+{
+    char16_t buf[1024] = {};
+    GetDlgItemText(dlg, cmb13, buf, 1024);
+    return buf;
 }
 
 // Focus a name field, select its text, type, press Enter.
@@ -259,14 +266,12 @@ TEST_F(FileDialogTest, MultiSelectGivesTheFolderThenTheNames)
     script.steps = {
         [&](HWND dlg) { TypeName(dlg, u"sub"); },
         [&](HWND dlg) {
-            // Extended selection in the list puts the quoted names in the field.
-            HWND list = GetDlgItem(dlg, lst1);
-            SendMessage(list, LB_SETSEL, TRUE, 2);
-            SendMessage(list, LB_SETSEL, TRUE, 4);
-            SendMessage(dlg, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-            char16_t buf[256] = {};
-            GetDlgItemText(dlg, cmb13, buf, 256);
-            shown = buf;
+            // Several rows selected in the list put the quoted names in the field.
+            el::SetSelected(dlg, 2, true);
+            el::SetSelected(dlg, 4, true);
+        },
+        [&](HWND dlg) {
+            shown = NameText(dlg);
             SetFocus(GetDlgItem(dlg, cmb13));
             dt::Press(VK_RETURN);
         },
@@ -361,23 +366,18 @@ TEST_F(FileDialogTest, ChildTemplateSitsBelowAndControlMessagesWork)
 
 TEST_F(FileDialogTest, MouseAndBackspaceOpenAndLeaveFoldersAndADoubleClickChoosesAFile)
 {
-    auto itemPoint = [](HWND list, int i) {
-        RECT r{};
-        SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-        return POINT{r.left + 5, (r.top + r.bottom) / 2};
-    };
     std::vector<U16> inSub, afterBack, afterUp;
     ofn.Flags &= ~OFN_NOCHANGEDIR;
     script.steps = {
-        [&](HWND dlg) { dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 0)); }, // sub/
+        [&](HWND dlg) { dt::DoubleClick(el::Of(dlg), el::RowPoint(dlg, 0)); }, // sub/
         [&](HWND dlg) {
             inSub = ListItems(dlg);
-            SetFocus(GetDlgItem(dlg, lst1));
+            SetFocus(el::Of(dlg));
             dt::Press(VK_BACK);
         },
         [&](HWND dlg) {
             afterBack = ListItems(dlg);
-            dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 0));
+            dt::DoubleClick(el::Of(dlg), el::RowPoint(dlg, 0));
         },
         [&](HWND dlg) {
             // The Up button is a button of the toolbar 1088.
@@ -388,7 +388,7 @@ TEST_F(FileDialogTest, MouseAndBackspaceOpenAndLeaveFoldersAndADoubleClickChoose
         },
         [&](HWND dlg) {
             afterUp = ListItems(dlg);
-            dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 2)); // Notes.TXT
+            dt::DoubleClick(el::Of(dlg), el::RowPoint(dlg, 2)); // Notes.TXT
         },
     };
     ASSERT_TRUE(GetOpenFileName(&ofn));
@@ -409,9 +409,8 @@ TEST_F(FileDialogTest, SnapshotOfTheOpenDialog)
     ofn.nFilterIndex = 3;
     ofn.Flags &= ~OFN_HIDEREADONLY;
     script.steps = {
+        [&](HWND dlg) { el::SetSelected(dlg, 2, true); },
         [&](HWND dlg) {
-            SendDlgItemMessage(dlg, lst1, LB_SETCURSEL, 2, 0);
-            SendMessage(dlg, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, lst1)));
             UpdateWindow(dlg);
             dt::PumpUntilIdle();
             saved = dt::SaveWindowPng(dlg, path);
@@ -437,9 +436,7 @@ TEST_F(FileDialogTest, TheNameFieldIsTheComboCmb13ExplorerStyleAndTheEditEdt1Old
         [&](HWND dlg) {
             HWND name = GetDlgItem(dlg, cmb13);
             ASSERT_NE(name, nullptr);
-            char16_t cls[32] = {};
-            GetClassName(name, cls, 32);
-            nameClass = cls;
+            nameClass = ClassOf(name);
             nameStyle = static_cast<DWORD>(GetWindowLongPtr(name, GWL_STYLE));
             hasEdt1 = GetDlgItem(dlg, edt1) != nullptr;
             char16_t buf[MAX_PATH] = {};
@@ -462,13 +459,13 @@ TEST_F(FileDialogTest, TheNameFieldIsTheComboCmb13ExplorerStyleAndTheEditEdt1Old
     // Old style: no OFN_EXPLORER, the name is the edit edt1 and there is no
     // cmb13. Driven from a thread timer, as without a hook.
     static std::function<void(HWND)> oldStyleStep;
-    bool hasCmb13 = true;
-    U16 oldClass;
+    bool hasCmb13 = true, hasContainer = true;
+    U16 oldClass, listClass;
     oldStyleStep = [&](HWND dlg) {
         hasCmb13 = GetDlgItem(dlg, cmb13) != nullptr;
-        char16_t cls[32] = {};
-        GetClassName(GetDlgItem(dlg, edt1), cls, 32);
-        oldClass = cls;
+        hasContainer = GetDlgItem(dlg, 1121) != nullptr;
+        oldClass = ClassOf(GetDlgItem(dlg, edt1));
+        listClass = ClassOf(GetDlgItem(dlg, lst1));
         TypeNameInto(dlg, edt1, u"a.txt");
     };
     std::fill(std::begin(file), std::end(file), u'\0');
@@ -484,6 +481,9 @@ TEST_F(FileDialogTest, TheNameFieldIsTheComboCmb13ExplorerStyleAndTheEditEdt1Old
     oldStyleStep = nullptr;
     EXPECT_FALSE(hasCmb13);
     EXPECT_EQ(oldClass, u"Edit");
+    // The old style keeps its file list a list box.
+    EXPECT_FALSE(hasContainer);
+    EXPECT_EQ(listClass, u"ListBox");
     EXPECT_EQ(U16(file), P("a.txt"));
 }
 
@@ -500,9 +500,7 @@ TEST_F(FileDialogTest, TheExplorerStyleDialogHasAToolbarWithTheUpButton)
         [&](HWND dlg) {
             HWND bar = GetDlgItem(dlg, 1088);
             ASSERT_NE(bar, nullptr);
-            char16_t name[32] = {};
-            GetClassName(bar, name, 32);
-            cls = name;
+            cls = ClassOf(bar);
             style = static_cast<DWORD>(GetWindowLongPtr(bar, GWL_STYLE));
             count = SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
             upIndex = SendMessage(bar, TB_COMMANDTOINDEX, psh1, 0);
@@ -523,4 +521,123 @@ TEST_F(FileDialogTest, TheExplorerStyleDialogHasAToolbarWithTheUpButton)
     EXPECT_EQ(upIndex, 0);
     EXPECT_EQ(inSub, start + u"/sub");
     EXPECT_EQ(afterUp, start);
+}
+
+// The Explorer style's file list is a list view, the first child of the
+// container 1121, as programs that clear or read its selection expect.
+// Clicks and keys in it choose a file or open a folder; a selection set by a
+// program reaches the name field like the user's.
+TEST_F(FileDialogTest, TheExplorerFileListIsAListViewInTheContainer1121)
+{
+    U16 viewClass, afterClick, afterSecondClick, afterClear, afterEnterOnFolder, afterTyping, folderAfterEnter;
+    DWORD viewStyle = 0;
+    bool hasLst1 = true;
+    LRESULT count = 0;
+    std::vector<int> selectedAfterSecond, selectedAfterClear;
+    script.steps = {
+        [&](HWND dlg) {
+            HWND list = el::Of(dlg);
+            ASSERT_NE(list, nullptr);
+            viewClass = ClassOf(list);
+            viewStyle = static_cast<DWORD>(GetWindowLongPtr(list, GWL_STYLE));
+            hasLst1 = GetDlgItem(dlg, lst1) != nullptr;
+            count = SendMessage(list, LVM_GETITEMCOUNT, 0, 0);
+            dt::Click(list, el::RowPoint(dlg, 1)); // a.txt
+        },
+        [&](HWND dlg) {
+            afterClick = NameText(dlg);
+            dt::Click(el::Of(dlg), el::RowPoint(dlg, 2)); // Notes.TXT
+        },
+        [&](HWND dlg) {
+            afterSecondClick = NameText(dlg);
+            selectedAfterSecond = el::Selected(dlg);
+            // A program clearing the selection leaves the name field alone.
+            el::SetSelected(dlg, 2, false);
+        },
+        [&](HWND dlg) {
+            afterClear = NameText(dlg);
+            selectedAfterClear = el::Selected(dlg);
+            SetFocus(el::Of(dlg));
+            dt::Press(VK_HOME); // sub/
+            dt::Press(VK_RETURN);
+        },
+        [&](HWND dlg) {
+            folderAfterEnter = Get(dlg, CDM_GETFOLDERPATH);
+            afterEnterOnFolder = NameText(dlg);
+            SetFocus(el::Of(dlg));
+            dt::Type(u"e"); // the first row starting with "e"
+        },
+        [&](HWND dlg) {
+            afterTyping = NameText(dlg);
+            dt::Press(VK_RETURN);
+        },
+    };
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(viewClass, u"SysListView32");
+    EXPECT_TRUE(viewStyle & LVS_SINGLESEL);
+    EXPECT_FALSE(hasLst1);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(afterClick, u"a.txt");
+    EXPECT_EQ(afterSecondClick, u"Notes.TXT");
+    EXPECT_EQ(selectedAfterSecond, std::vector<int>{2});
+    EXPECT_EQ(afterClear, u"Notes.TXT");
+    EXPECT_TRUE(selectedAfterClear.empty());
+    EXPECT_EQ(folderAfterEnter, P("sub"));
+    EXPECT_EQ(afterEnterOnFolder, u"");
+    EXPECT_EQ(afterTyping, u"e.txt");
+    EXPECT_EQ(U16(file), P("sub/e.txt"));
+    EXPECT_NE(std::find(script.codes.begin(), script.codes.end(), CDN_SELCHANGE), script.codes.end());
+}
+
+// With several files allowed, a click and a shift+click, or Ctrl+A, select
+// a range; the name field lists the files of it (folders never) and OK
+// returns them all. A folder change drops the old selection.
+TEST_F(FileDialogTest, ARangeSelectedInTheListViewIsReturnedWhole)
+{
+    ofn.Flags |= OFN_ALLOWMULTISELECT;
+    ofn.nFilterIndex = 1;
+    U16 afterRange, afterAll;
+    DWORD viewStyle = 0;
+    std::vector<int> selectedAfterUp;
+    script.steps = {
+        [&](HWND dlg) { TypeName(dlg, u"sub"); },
+        [&](HWND dlg) {
+            HWND list = el::Of(dlg);
+            viewStyle = static_cast<DWORD>(GetWindowLongPtr(list, GWL_STYLE));
+            dt::Click(list, el::RowPoint(dlg, 2)); // b.cpp
+            dt::KeyDown(VK_SHIFT);
+            dt::Click(list, el::RowPoint(dlg, 3)); // c.h
+            dt::KeyUp(VK_SHIFT);
+        },
+        [&](HWND dlg) {
+            afterRange = NameText(dlg);
+            SetFocus(el::Of(dlg));
+            dt::Press('A', false, true);
+        },
+        [&](HWND dlg) {
+            afterAll = NameText(dlg);
+            SetFocus(el::Of(dlg));
+            dt::Press(VK_BACK);
+        },
+        [&](HWND dlg) {
+            selectedAfterUp = el::Selected(dlg);
+            TypeName(dlg, u"sub");
+        },
+        [&](HWND dlg) {
+            SetFocus(el::Of(dlg));
+            dt::Press('A', false, true);
+        },
+        [&](HWND dlg) {
+            SetFocus(GetDlgItem(dlg, cmb13));
+            dt::Press(VK_RETURN);
+        },
+    };
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_FALSE(viewStyle & LVS_SINGLESEL);
+    EXPECT_EQ(afterRange, u"\"b.cpp\" \"c.h\"");
+    EXPECT_EQ(afterAll, u"\"b.cpp\" \"c.h\" \"D.cpp\"");
+    EXPECT_TRUE(selectedAfterUp.empty());
+    U16 folder = P("sub");
+    U16 expect = folder + U16(u"\0b.cpp\0c.h\0D.cpp\0\0", 20);
+    EXPECT_EQ(U16(file, expect.size()), expect);
 }
