@@ -58,7 +58,13 @@ TEST_F(SafeSaveTest, OnlyStaleTemporaryFilesOfKilledSavesAreRemoved)
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
-        if (name == "MFCnew123") WriteBytes(Path(name), "fresh");
+        if (name == "MFCnew123") {
+            WriteBytes(Path(name), "fresh");
+            // The file system keeps coarser times than the clock: written
+            // just after the start, a file may carry a time just before it.
+            timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 60, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0);
+        }
         else if (name == "MFCsymlnk") {
             WriteOld("target.txt", "the user's");
             std::filesystem::create_symlink(Path("target.txt"), folder / name);
