@@ -68,14 +68,6 @@ std::u16string OpenerFailure(INT_PTR code)
     }
 }
 
-// Navigate(URL [, flags, target frame, post data, headers]) and Navigate2:
-// the further arguments are accepted and have no effect here.
-std::vector<DispParam> NavigateParams()
-{
-    return {DispParam{VT_BSTR}, Optional(VT_VARIANT), Optional(VT_VARIANT), Optional(VT_VARIANT),
-            Optional(VT_VARIANT)};
-}
-
 } // namespace
 
 CWebBrowserApplication::CWebBrowserApplication() : m_points(GetUnknown())
@@ -84,8 +76,8 @@ CWebBrowserApplication::CWebBrowserApplication() : m_points(GetUnknown())
     Table().SetSource(u"InternetExplorer");
     auto navigate = [](DispCall& call) { Self<CWebBrowserApplication>(call)->Navigate(call.ArgStr(0)); };
     Table()
-        .Method(u"Navigate", 0x68, VT_EMPTY, NavigateParams(), navigate)
-        .Method(u"Navigate2", 0x1f4, VT_EMPTY, NavigateParams(), navigate)
+        .Method(u"Navigate", 0x68, VT_EMPTY, BrowserNavigateParams(), navigate)
+        .Method(u"Navigate2", 0x1f4, VT_EMPTY, BrowserNavigateParams(), navigate)
         .Method(u"Quit", 0x12c, VT_EMPTY, {}, [](DispCall& call) { Self<CWebBrowserApplication>(call)->Quit(); })
         .Property(
             u"Visible", 0x192, VT_BOOL, [](DispCall& call) { call.Return(Self<CWebBrowserApplication>(call)->m_visible); },

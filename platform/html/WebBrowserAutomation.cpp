@@ -17,14 +17,6 @@ constexpr DISPID kDispidRefresh = -550;
 
 WebBrowserAutomation* Of(const DispCall& call) { return DispatchObject::Self<WebBrowserAutomation>(call); }
 
-// Navigate(URL [, flags, target frame, post data, headers]) and Navigate2:
-// the target frame and headers go to the control; post data is not sent.
-std::vector<DispParam> NavigateParams()
-{
-    return {DispParam{VT_BSTR}, Optional(VT_VARIANT), Optional(VT_VARIANT), Optional(VT_VARIANT),
-            Optional(VT_VARIANT)};
-}
-
 // An optional text argument; anything but a string reads as none.
 std::u16string TextArg(const DispCall& call, UINT i)
 {
@@ -75,8 +67,8 @@ WebBrowserAutomation::WebBrowserAutomation(WebBrowserControl* control)
     Table()
         .Method(u"GoBack", 0x64, VT_EMPTY, {}, step(&WebBrowserControl::GoBack))
         .Method(u"GoForward", 0x65, VT_EMPTY, {}, step(&WebBrowserControl::GoForward))
-        .Method(u"Navigate", 0x68, VT_EMPTY, NavigateParams(), navigate)
-        .Method(u"Navigate2", 0x1f4, VT_EMPTY, NavigateParams(), navigate)
+        .Method(u"Navigate", 0x68, VT_EMPTY, BrowserNavigateParams(), navigate)
+        .Method(u"Navigate2", 0x1f4, VT_EMPTY, BrowserNavigateParams(), navigate)
         .Method(u"Refresh", kDispidRefresh, VT_EMPTY, {},
                 [](DispCall& call) { Of(call)->WithControl([](WebBrowserControl& c) { c.Refresh(); }); })
         .Method(u"Stop", 0x6a, VT_EMPTY, {},
