@@ -219,9 +219,10 @@ TEST_F(NewPackageTest, RefusalsKeepTheDialogOpenAndCancelLeavesTheProjectWithout
     Program().SettledShot(missing, "no_configure_script");
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Vesk Pro$"));
-    // Cancel takes that package out of the project again.
-    ASSERT_TRUE(FocusWindow(dialog));
-    ASSERT_TRUE(ClickAt(dialog, 184 + 26, 219 + 7));
+    // Escape, typed at once, is the dialog's again (the box's owner, which the
+    // dialog keeps disabled, must not take the keys), and Cancel takes that
+    // package out of the project again.
+    ASSERT_TRUE(Key("Escape"));
     EXPECT_TRUE(WaitForNoWindowByTitle("^New Package$"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("made1=none"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_FALSE(std::filesystem::exists(proj_ / "missing"));

@@ -322,7 +322,8 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
     } else {
         result = -1;
     }
-    if (owner && IsWindow(owner) && !IsWindowEnabled(owner)) EnableWindow(owner, TRUE);
+    // An owner that was disabled before the dialog (an outer modal loop's)
+    // stays so: only what the dialog disabled comes back.
     return result;
 }
 

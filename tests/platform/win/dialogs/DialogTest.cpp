@@ -156,6 +156,35 @@ TEST_F(Dialog, ModalEndsOnEscapeWithCancel)
     EXPECT_EQ(GetActiveWindow(), host);
 }
 
+// A box raised over a window that an outer modal dialog keeps disabled (a
+// message box owned by the main window while a dialog of it runs) must leave
+// it disabled: enabling it let the activation fall to the main window, whose
+// keys then reached no control of the dialog.
+TEST_F(Dialog, AModalDialogLeavesAnOwnerItFoundDisabledDisabled)
+{
+    HWND outer = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, host, {60, 60, 300, 200});
+    SetActiveWindow(outer);
+    EnableWindow(host, FALSE);
+    script.proc = [&](HWND h, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            PostMessage(h, WM_APP, 0, 0);
+            return TRUE;
+        }
+        if (msg == WM_APP) {
+            EndDialog(h, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(DialogBoxIndirectParam(nullptr, &Form(), host, ScriptProc, 0), IDOK) << round;
+        EXPECT_FALSE(IsWindowEnabled(host)) << round;
+        EXPECT_EQ(GetActiveWindow(), outer) << round;
+    }
+    EnableWindow(host, TRUE);
+    DestroyWindow(outer);
+}
+
 TEST_F(Dialog, TabOrderSkipsHiddenAndDisabledAndWraps)
 {
     HWND d = Modeless();
