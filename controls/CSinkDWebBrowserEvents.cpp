@@ -11,6 +11,12 @@ END_DISPATCH_MAP()
 
 CSinkDWebBrowserEvents::CSinkDWebBrowserEvents() { EnableAutomation(); }
 
+std::recursive_mutex& CSinkDWebBrowserEvents::LinkLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 IUnknown* CSinkDWebBrowserEvents::GetInterfaceHook(const void* iid)
 {
     if (iid && *static_cast<const IID*>(iid) == DIID_DWebBrowserEvents) return GetIDispatch(FALSE);
@@ -19,6 +25,9 @@ IUnknown* CSinkDWebBrowserEvents::GetInterfaceHook(const void* iid)
 
 void CSinkDWebBrowserEvents::OnFinalRelease()
 {
+    // Held across the call: a wrapper going on another thread waits until
+    // this one is done with it.
+    std::lock_guard guard(LinkLock());
     if (IEWrapper* wrapper = std::exchange(m_pWrapper, nullptr)) {
         // The wrapper may be half gone already; nothing of that is ours.
         try {

@@ -7,6 +7,8 @@
 #include "platform/html/exdisp.h"
 #include "platform/mfc/afxdisp.h"
 
+#include <mutex>
+
 class IEWrapper;
 
 class CSinkDWebBrowserEvents : public CCmdTarget {
@@ -15,7 +17,14 @@ public:
     CSinkDWebBrowserEvents();
 
     // The wrapper the sink belongs to; set once the advise has succeeded.
+    // Read and written under LinkLock(): the script's thread may let go of
+    // the wrapper while the browser's thread lets go of the sink.
     IEWrapper* m_pWrapper = nullptr;
+
+    // Guards the links between sinks and wrappers and the wrappers' browser
+    // pointers. Recursive: a wrapper releasing its browser under it may end
+    // other sinks of that browser on the same thread.
+    static std::recursive_mutex& LinkLock();
 
     IUnknown* GetInterfaceHook(const void* iid) override;
     // The browser let go: the wrapper forgets it, then the sink is deleted.

@@ -48,6 +48,7 @@ IEWrapper* IEWrapper::Wrap(IDispatch* browser)
 
 void IEWrapper::BrowserGone()
 {
+    std::lock_guard guard(CSinkDWebBrowserEvents::LinkLock());
     m_pSink = nullptr;
     if (IDispatch* browser = std::exchange(m_pWebBrowserApp, nullptr)) browser->Release();
 }
@@ -56,6 +57,7 @@ VARIANT IEWrapper::GetWebBrowserApp()
 {
     VARIANT out;
     VariantInit(&out);
+    std::lock_guard guard(CSinkDWebBrowserEvents::LinkLock());
     if (m_pWebBrowserApp) {
         m_pWebBrowserApp->AddRef();
         V_VT(&out) = VT_DISPATCH;
@@ -74,8 +76,12 @@ void IEWrapper::OnFinalRelease()
 {
     // The browser is taken first: detaching the sink below may end it, and
     // the sink must not reach back into a wrapper that is going.
-    IDispatch* browser = std::exchange(m_pWebBrowserApp, nullptr);
-    if (CSinkDWebBrowserEvents* sink = std::exchange(m_pSink, nullptr)) sink->m_pWrapper = nullptr;
+    IDispatch* browser = nullptr;
+    {
+        std::lock_guard guard(CSinkDWebBrowserEvents::LinkLock());
+        browser = std::exchange(m_pWebBrowserApp, nullptr);
+        if (CSinkDWebBrowserEvents* sink = std::exchange(m_pSink, nullptr)) sink->m_pWrapper = nullptr;
+    }
     if (browser) {
         IConnectionPointContainer* container = nullptr;
         if (SUCCEEDED(browser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) &&

@@ -63,6 +63,7 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
     IUnknown* connected = nullptr;
     if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(&connected))) || !connected)
         return CONNECT_E_CANNOTCONNECT;
+    std::lock_guard guard(lock_);
     *cookie = nextCookie_++;
     sinks_[*cookie] = connected;
     return S_OK;
@@ -70,10 +71,14 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie)
 {
-    auto it = sinks_.find(cookie);
-    if (it == sinks_.end()) return CONNECT_E_NOCONNECTION;
-    IUnknown* sink = it->second;
-    sinks_.erase(it);
+    IUnknown* sink = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        auto it = sinks_.find(cookie);
+        if (it == sinks_.end()) return CONNECT_E_NOCONNECTION;
+        sink = it->second;
+        sinks_.erase(it);
+    }
     sink->Release();
     return S_OK;
 }
@@ -82,6 +87,7 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections)
 {
     if (!connections) return E_POINTER;
     auto items = std::make_shared<ConnectionEnum::Items>();
+    std::lock_guard guard(lock_);
     for (const auto& [cookie, sink] : sinks_) {
         sink->AddRef();
         items->items.push_back(CONNECTDATA{sink, cookie});
@@ -93,6 +99,7 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections)
 std::vector<IUnknown*> ConnectionPoint::Sinks() const
 {
     std::vector<IUnknown*> out;
+    std::lock_guard guard(lock_);
     for (const auto& [cookie, sink] : sinks_) {
         sink->AddRef();
         out.push_back(sink);
@@ -126,9 +133,18 @@ HRESULT ConnectionPoint::Fire(DISPID id, const VARIANT* args, UINT count)
     return first;
 }
 
+std::size_t ConnectionPoint::SinkCount() const
+{
+    std::lock_guard guard(lock_);
+    return sinks_.size();
+}
+
 void ConnectionPoint::UnadviseAll()
 {
-    auto sinks = std::move(sinks_);
-    sinks_.clear();
+    std::map<DWORD, IUnknown*> sinks;
+    {
+        std::lock_guard guard(lock_);
+        sinks.swap(sinks_);
+    }
     for (auto& [cookie, sink] : sinks) sink->Release();
 }

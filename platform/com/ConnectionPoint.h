@@ -6,6 +6,7 @@
 #include "platform/com/oaidl.h"
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 class ConnectionPoint final : public IConnectionPoint {
@@ -30,7 +31,7 @@ public:
     const IID& Iid() const { return iid_; }
     // The sinks now connected, each AddRef'd for the caller.
     std::vector<IUnknown*> Sinks() const;
-    std::size_t SinkCount() const { return sinks_.size(); }
+    std::size_t SinkCount() const;
     // Calls IDispatch::Invoke(id, DISPATCH_METHOD) on every sink, arguments
     // in their natural order. A sink may unadvise during the call. Returns
     // the first failure, S_OK otherwise.
@@ -41,6 +42,10 @@ public:
 private:
     IConnectionPointContainer* container_;
     IID iid_;
+    // A source may shut down on its own thread while a client on another
+    // unadvises: the table is guarded, and sinks are released outside the
+    // lock (a sink's last release may call back into this point).
+    mutable std::mutex lock_;
     DWORD nextCookie_ = 1;
     std::map<DWORD, IUnknown*> sinks_;  // the sink's interface for iid_, held
 };

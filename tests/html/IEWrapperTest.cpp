@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 const IID kOtherEvents = {0x34A715A0, 0x6587, 0x11D0, {0x92, 0x4A, 0x00, 0x20, 0xAF, 0xC7, 0xAC, 0x4D}};
@@ -157,6 +160,41 @@ TEST_F(IEWrapperTest, ScriptsReadTheBrowserThroughTheWrapperAndCannotAssignIt)
     VariantClear(&result);
     wrapper->ExternalRelease();
     EXPECT_EQ(deleted, 1);
+}
+
+// A script's thread lets go of its wrapper while the browser's thread shuts
+// the browser down: whichever wins, the browser is released once and neither
+// end reaches the other after it has gone (the sanitized build reports it).
+TEST_F(IEWrapperTest, AScriptAndTheBrowserLettingGoAtOnceReleaseTheBrowserOnce)
+{
+    for (int round = 0; round < 300; ++round) {
+        int deleted = 0;
+        auto* browser = new FakeBrowser(FakeBrowser::Points::Events, &deleted);
+        browser->AddRef(); // the test's own look at it
+        IEWrapper* wrapper = IEWrapper::Wrap(browser);
+        ASSERT_NE(wrapper->m_pSink, nullptr);
+        std::atomic<int> ready{0};
+        auto together = [&ready] {
+            ++ready;
+            while (ready.load() < 2) std::this_thread::yield();
+        };
+        std::thread script([&] {
+            together();
+            VARIANT app = wrapper->GetWebBrowserApp();
+            VariantClear(&app);
+            wrapper->ExternalRelease();
+        });
+        std::thread shutdown([&] {
+            together();
+            browser->m_events->UnadviseAll();
+        });
+        script.join();
+        shutdown.join();
+        ASSERT_EQ(References(browser->GetUnknown()), 1u) << "round " << round;
+        ASSERT_EQ(browser->m_events->SinkCount(), 0u) << "round " << round;
+        browser->Release();
+        ASSERT_EQ(deleted, 1) << "round " << round;
+    }
 }
 
 } // namespace
