@@ -84,7 +84,7 @@ const Row kRows[] = {
     ROW(UM_GO_TO_BOOKMARK, 2339, kSent, kNone, 0),
     ROW(UM_MSJDEBUG_NOTIFY, 2340, kPosted, kNone, 0),
     ROW(UM_CREATE_MSJDEBUG_PANEL, 2341, kSent, kNone, 0),
-    ROW(UM_GET_SCRIPT_MENU, 2343, kSent, kNone, 0),
+    ROW(UM_GET_SCRIPT_MENU, 2343, kSent, kNone, kOwnedAnswer),
     ROW(UM_OPEN_PROJECT, 2345, kSent, kText, 0),
     ROW(UM_NEW_PROJECT, 2346, kSent, kText, 0),
     ROW(UM_CLOSE_PROJECT, 2347, kSent, kNone, 0),
