@@ -117,8 +117,9 @@ void ClipSiblingsAbove(const Wnd* w, HRGN rgn)
 } // namespace
 
 // The region of the surface a DC of `w` may draw into (lock held). `window`:
-// the whole window rather than the client area.
-HRGN VisibleRegion(const Wnd* w, bool window, bool clipChildren, bool clipSiblings)
+// the whole window rather than the client area. `honourLock` false: what
+// LockWindowUpdate hides counts as shown.
+HRGN VisibleRegion(const Wnd* w, bool window, bool clipChildren, bool clipSiblings, bool honourLock = true)
 {
     if (!PaintVisible(w)) return CreateRectRgn(0, 0, 0, 0);
     POINT wo = WindowOffsetInTop(w);
@@ -158,7 +159,7 @@ HRGN VisibleRegion(const Wnd* w, bool window, bool clipChildren, bool clipSiblin
             Subtract(rgn, r);
         }
     }
-    if (g_locked) {
+    if (g_locked && honourLock) {
         for (const Wnd* a = w; a; a = a->parent)
             if (a->hwnd == g_locked) {
                 SetRectRgn(rgn, 0, 0, 0, 0);
@@ -258,6 +259,29 @@ void WakeForPaint(Wnd& w)
 
 } // namespace
 
+namespace {
+
+// Cuts `area` (client coordinates of the child `w`) to what shows of the
+// window: the siblings above it (when it clips them) and its ancestors hide
+// the rest, which is not invalid. A window wholly covered, such as an MDI
+// child beneath a maximised one, gets no update region and no WM_PAINT; it
+// is invalidated where it comes into view when what covered it goes. A
+// window whose drawing is off (WM_SETREDRAW) keeps all of it. Whether any of
+// the window's frame shows (lock held).
+bool ClipToVisible(const Wnd* w, HRGN area)
+{
+    if (!w->parent || IsTopLevel(w) || !PaintVisible(w)) return true;
+    HRGN vis = VisibleRegion(w, true, false, (w->style & WS_CLIPSIBLINGS) != 0, false);
+    const bool shows = !RegionEmpty(vis);
+    const POINT co = ClientOffsetInTop(w);
+    OffsetRgn(vis, -co.x, -co.y);
+    CombineRgn(area, area, vis, RGN_AND);
+    DeleteObject(vis);
+    return shows;
+}
+
+} // namespace
+
 // Adds or removes `rgn` (client coordinates of `w`) from the update regions
 // of `w` and, as the flags and WS_CLIPCHILDREN say, of its children.
 void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
@@ -278,12 +302,13 @@ void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
     bool whole = !rgn && !rect;
     if (flags & RDW_INVALIDATE) {
         if (PaintVisible(w) || w->redrawOff) {
+            const bool frameShows = ClipToVisible(w, area);
             if (!RegionEmpty(area)) {
                 if (!w->update) w->update = CreateRectRgn(0, 0, 0, 0);
                 CombineRgn(w->update, w->update, area, RGN_OR);
                 if (flags & RDW_ERASE) w->eraseNeeded = true;
             }
-            if (flags & RDW_FRAME) w->ncPaintNeeded = true;
+            if ((flags & RDW_FRAME) && frameShows) w->ncPaintNeeded = true;
         }
     }
     if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
