@@ -344,10 +344,24 @@ void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
         RECT areaBox{};
         const int kind = GetRgnBox(area, &areaBox);
         if (kind <= NULLREGION) return;
+        // The part of the area no child above covers: once it is empty, no
+        // child further down that clips its siblings shows in the area (a
+        // maximised MDI child over many others), and an invalidation passes
+        // it over. Validating reaches every child.
+        const bool onlyInvalidates = (flags & RDW_INVALIDATE) &&
+                                     !(flags & (RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT | RDW_NOERASE));
+        HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(uncovered, area, nullptr, RGN_COPY);
+        bool covered = false;
         for (Wnd* c : w->children) {
             if (!(c->style & WS_VISIBLE)) continue;
+            if (covered && onlyInvalidates && (c->style & WS_CLIPSIBLINGS)) continue;
             RECT meet;
             if (!IntersectRect(&meet, &areaBox, &c->rcWindow)) continue;
+            if (!covered && onlyInvalidates) {
+                Subtract(uncovered, c->rcWindow);
+                covered = RegionEmpty(uncovered);
+            }
             const bool framed = c->rcWindow.left != c->rcClient.left || c->rcWindow.top != c->rcClient.top ||
                                 c->rcWindow.right != c->rcClient.right || c->rcWindow.bottom != c->rcClient.bottom;
             if (kind == SIMPLEREGION) {
@@ -378,6 +392,7 @@ void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
             }
             DeleteObject(part);
         }
+        DeleteObject(uncovered);
     }
 }
 
@@ -537,17 +552,22 @@ bool OnlyFramePending(HWND hwnd)
 
 namespace {
 
+// Whether `w` or a window inside it waits to be painted (lock held).
+bool AnyToPaint(const Wnd* w)
+{
+    if (!(w->style & WS_VISIBLE) || w->redrawOff) return false;
+    if (NeedsPaint(w)) return true;
+    return std::any_of(w->children.begin(), w->children.end(), [](const Wnd* c) { return AnyToPaint(c); });
+}
+
 void UpdateTree(HWND hwnd, bool children, bool eraseOnly)
 {
     bool needs;
-    std::vector<HWND> kids;
     {
         auto w = GetWndQuiet(hwnd);
         if (!w) return;
         UserLock g(UserMutex());
         needs = NeedsPaint(w.get());
-        if (children)
-            for (Wnd* c : w->children) kids.push_back(c->hwnd);
     }
     if (needs) {
         if (eraseOnly) {
@@ -565,6 +585,19 @@ void UpdateTree(HWND hwnd, bool children, bool eraseOnly)
         } else {
             SendMessage(hwnd, WM_PAINT, 0, 0);
         }
+    }
+    if (!children) return;
+    // Only the children with something to paint are visited, as they stand
+    // after this window's painting (which may have invalidated them): a
+    // client of many windows, most of them covered, is not walked through
+    // window by window.
+    std::vector<HWND> kids;
+    {
+        auto w = GetWndQuiet(hwnd);
+        if (!w) return;
+        UserLock g(UserMutex());
+        for (const Wnd* c : w->children)
+            if (AnyToPaint(c)) kids.push_back(c->hwnd);
     }
     for (HWND k : kids) UpdateTree(k, true, eraseOnly);
 }
