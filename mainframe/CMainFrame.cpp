@@ -59,6 +59,7 @@
 #include "app/documents/FileFormatChoice.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/WindowTabHold.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/StartupResources.h"
 #include "app/shell/CStopCommand.h"
@@ -876,7 +877,10 @@ void CMainFrame::OnUpdateFrameTitle(BOOL)
     if (!m_hWnd) return;
     // Window tabs
     // The children or their titles may have changed: the tabs follow.
-    if (m_wndTabClient.IsAttached()) m_wndTabClient.m_workspace.UpdateContents(TRUE);
+    if (m_wndTabClient.IsAttached()) {
+        if (WindowTabsHeld()) MarkWindowTabsStale();
+        else m_wndTabClient.m_workspace.UpdateContents(TRUE);
+    }
     CString text = m_strTitle;
     // The window system names a document in the title bar of its frame; the
     // document frames here are inside this window, so the title names the

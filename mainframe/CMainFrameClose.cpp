@@ -16,6 +16,7 @@
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/WindowTabHold.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/CXMapFile.h"
 #include "app/shared/WakeUpEvent.h"
@@ -282,7 +283,9 @@ LRESULT CMainFrame::OnFinishShutdown(WPARAM, LPARAM)
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
         app->HideApplication();
+        HoldWindowTabs();
         app->CloseAllDocuments(FALSE);
+        ReleaseWindowTabs();
         // Closing the documents may have taken the window with it.
         if (!::IsWindow(self)) return 0;
     }

@@ -5,6 +5,7 @@
 #include "scriptobjects/ui/CXWindow.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/WindowTabHold.h"
 #include "app/shell/AppSettings.h"
 #include "browser/help/CInfoTab.h"
 #include "browser/help/TreeItemPaths.h"
@@ -341,10 +342,17 @@ LRESULT CMainFrame::OnUpdateWindowTab(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnGetWindowAtTab(WPARAM, LPARAM lParam)
 {
+    // A script run while the tabs are held (during the opening of many
+    // files) reads them as they stand.
+    if (TakeStaleWindowTabs() && m_wndTabClient.IsAttached()) m_wndTabClient.m_workspace.UpdateContents(TRUE);
     const int index = static_cast<int>(lParam);
     if (index < 0 || index > TabCount(m_wndTabClient) - 1) return 0;
+    // The tab gives a live window's own object: only its place is checked
+    // (scripts walk all tabs, and a walk of the MDI client's children for
+    // each would make that quadratic).
     CMDIChildWnd* frame = TabFrame(m_wndTabClient, index);
-    if (!IsLiveChildFrame(m_hWndMDIClient, frame) || !frame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) return 0;
+    if (!frame || ::GetParent(frame->m_hWnd) != m_hWndMDIClient || !frame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+        return 0;
     CView* view = frame->GetActiveView();
     if (!view) return 0;
     CDocument* doc = view->GetDocument();

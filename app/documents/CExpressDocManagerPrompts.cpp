@@ -9,7 +9,10 @@
 #include "app/documents/FileChecks.h"
 #include "app/documents/FileDialogNames.h"
 #include "app/documents/FilePrompts.h"
+#include "app/documents/OpenDocRegistry.h"
 #include "app/shared/FolderPrompts.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/WindowTabHold.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shared/PathRoutines.h"
 #include "app/templates/CUserMultiDocTemplate.h"
@@ -365,6 +368,8 @@ BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWO
             if (ofn.Flags & OFN_ALLOWMULTISELECT) {
                 CWinApp* app = AfxGetApp();
                 if (app) app->DoWaitCursor(1);
+                HoldWindowTabs();
+                BeginOpeningMany();
                 for (CString path : paths) {
                     CorrectFileNameCase(path);
                     SetFileCodePage(g_openCodePage, path, true);
@@ -375,6 +380,8 @@ BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWO
                         OpenFile(path, TRUE, TRUE, 0);
                     }
                 }
+                EndOpeningMany();
+                ReleaseWindowTabs();
                 if (app) app->DoWaitCursor(-1);
             }
         } else {

@@ -5,10 +5,18 @@
 #include "platform/base/synch.h"
 #include "platform/mfc/CDocument.h"
 
+#include <unordered_map>
+
 CMapPtrToWord g_liveDocuments;
 CMapStringToPtr g_documentByIdentity;
 
 HANDLE g_documentsChangedEvent = nullptr;
+
+namespace {
+int g_openingMany = 0;
+// The identities read during the opening of many files, by document.
+std::unordered_map<CDocument*, CString> g_identitiesRead;
+} // namespace
 
 void SignalDocumentsChanged()
 {
@@ -34,6 +42,7 @@ void UnregisterOpenDocument(CDocument* document)
 {
     if (!document) return;
     SignalDocumentsChanged();
+    g_identitiesRead.erase(document);
     CPtrList& order = DocumentsInTabOrder();
     if (POSITION p = order.Find(document)) order.RemoveAt(p);
     g_liveDocuments.RemoveKey(document);
@@ -62,12 +71,22 @@ namespace {
 // The document's file's identity as it is now; empty when it has none.
 CString CurrentIdentityOf(CDocument* document)
 {
+    if (g_openingMany > 0)
+        if (auto known = g_identitiesRead.find(document); known != g_identitiesRead.end()) return known->second;
     CString current;
     GetCurrentFileIdentity(document->GetPathName(), current);
+    if (g_openingMany > 0) g_identitiesRead[document] = current;
     return current;
 }
 
 } // namespace
+
+void BeginOpeningMany() { ++g_openingMany; }
+
+void EndOpeningMany()
+{
+    if (g_openingMany > 0 && --g_openingMany == 0) g_identitiesRead.clear();
+}
 
 CDocument* FindDocumentOfIdentity(const CString& identity)
 {

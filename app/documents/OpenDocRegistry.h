@@ -28,3 +28,9 @@ bool IsRegisteredOpenDocument(CDocument* document);
 // for the next file made: entries are checked against the documents' files
 // as they are, and kept up to date on the way.
 CDocument* FindDocumentOfIdentity(const CString& identity);
+// While many files open from one choice, the open documents' files are each
+// asked for their identity once, not again for every file that opens (which
+// would cost the number of files squared); the answers go when the opening
+// ends. The calls nest.
+void BeginOpeningMany();
+void EndOpeningMany();

@@ -1,4 +1,5 @@
 #include "framework/docking/COXBaseDockDocument.h"
+#include "app/shared/WindowTabHold.h"
 
 #include "framework/docking/COXMDIChildWndSizeDock.h"
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
@@ -80,7 +81,10 @@ void COXBaseDockDocument<TBase>::OnCloseDocument()
     const HWND hMain = main->m_hWnd;
     if (bAutoDelete) delete this;
     else m_bClosingDocument = FALSE;
-    if (::IsWindow(hMain)) main->RecalcLayout();
+    if (!::IsWindow(hMain)) return;
+    // Many documents closing at once lay the frame out once.
+    if (WindowTabsHeld()) main->DelayRecalcLayout();
+    else main->RecalcLayout();
 }
 
 template <class TBase>

@@ -1,4 +1,5 @@
 #include "framework/tabs/COXTabClientWnd.h"
+#include "app/shared/WindowTabHold.h"
 
 #include "platform/mfc/AfxState.h"
 #include "platform/mfc/CException.h"
@@ -235,12 +236,17 @@ LRESULT COXTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return result;
     }
-    case WM_MDIDESTROY:
+    case WM_MDIDESTROY: {
+        // While the tabs are held, the frame is laid out once at the end.
+        const BOOL relayout = !WindowTabsHeld();
+        BOOL removed = FALSE;
         if (CWnd* child = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(wParam)))
-            m_workspace.RemoveTabOfWindow(child, TRUE);
+            removed = m_workspace.RemoveTabOfWindow(child, relayout);
         else if (CWnd* window = m_workspace.WindowAt(m_workspace.IndexOfWindow(reinterpret_cast<HWND>(wParam))))
-            m_workspace.RemoveTabOfWindow(window, TRUE);
+            removed = m_workspace.RemoveTabOfWindow(window, relayout);
+        if (removed && !relayout) m_bLayoutPending = TRUE;
         return CWnd::WindowProc(message, wParam, lParam);
+    }
     case WM_SIZE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         m_bLayoutPending = TRUE;

@@ -1,6 +1,7 @@
 #include "mainframe/frames/CPadFrame.h"
 
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/WindowTabHold.h"
 #include "app/shell/AppSettings.h"
 #include "app/documents/CExpressDocManager.h"
 #include "app/documents/OpenDocRegistry.h"
@@ -277,7 +278,9 @@ void CPadFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiv
     // Window tabs: the tab follows the activation. A frame whose tab is in
     // front already asks nothing: the tab's own activation of the frame must
     // not post again, or two such requests would take turns for ever.
-    if (!SendToMainFrame(UM_IS_ACTIVE_WINDOW_TAB, 0, reinterpret_cast<LPARAM>(this)))
+    // While the tabs are held, their update at the end selects the tab of
+    // the active frame.
+    if (!WindowTabsHeld() && !SendToMainFrame(UM_IS_ACTIVE_WINDOW_TAB, 0, reinterpret_cast<LPARAM>(this)))
         PostToMainFrame(UM_UPDATE_WINDOW_TAB, reinterpret_cast<WPARAM>(this), 0);
     auto* editor = dynamic_cast<CEditorsView*>(view);
     if (editor) PostNotificationDispatch(editor->GetAutomationDispatch(FALSE), u"editor.activated");

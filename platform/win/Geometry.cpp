@@ -194,16 +194,26 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         if (!(wp.flags & SWP_NOZORDER)) {
             DWORD before = w->exStyle & WS_EX_TOPMOST;
             const auto& siblings = w->parent->children;
-            const std::vector<Wnd*> order(siblings.begin(), siblings.end());
+            const auto placeOf = [&] {
+                return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), w.get()) - siblings.begin());
+            };
+            const size_t from = placeOf();
             Restack(w.get(), wp.hwndInsertAfter);
-            if (!IsTopLevel(w.get()) && (w->style & WS_VISIBLE) && !(wp.flags & SWP_NOREDRAW) &&
-                !std::equal(order.begin(), order.end(), siblings.begin(), siblings.end())) {
-                restackRedraw.push_back(hwnd);
-                for (Wnd* sibling : siblings) {
-                    RECT overlap;
-                    if (sibling != w.get() && (sibling->style & WS_VISIBLE) &&
-                        IntersectRect(&overlap, &sibling->rcWindow, &w->rcWindow))
-                        restackRedraw.push_back(sibling->hwnd);
+            const size_t to = placeOf();
+            if (!IsTopLevel(w.get()) && (w->style & WS_VISIBLE) && !(wp.flags & SWP_NOREDRAW) && from != to) {
+                // Only what comes into view is painted again: a window
+                // raised shows where siblings covered it; lowered, the
+                // siblings it went beneath show where they overlap it. The
+                // windows that went down show less and keep their pixels.
+                if (to < from) {
+                    restackRedraw.push_back(hwnd);
+                } else {
+                    for (size_t i = from; i < to; ++i) {
+                        Wnd* sibling = siblings[i];
+                        RECT overlap;
+                        if ((sibling->style & WS_VISIBLE) && IntersectRect(&overlap, &sibling->rcWindow, &w->rcWindow))
+                            restackRedraw.push_back(sibling->hwnd);
+                    }
                 }
             }
             if (IsTopLevel(w.get())) {

@@ -117,8 +117,9 @@ void ClipSiblingsAbove(const Wnd* w, HRGN rgn)
 } // namespace
 
 // The region of the surface a DC of `w` may draw into (lock held). `window`:
-// the whole window rather than the client area.
-HRGN VisibleRegion(const Wnd* w, bool window, bool clipChildren, bool clipSiblings)
+// the whole window rather than the client area. `honourLock` false: what
+// LockWindowUpdate hides counts as shown.
+HRGN VisibleRegion(const Wnd* w, bool window, bool clipChildren, bool clipSiblings, bool honourLock = true)
 {
     if (!PaintVisible(w)) return CreateRectRgn(0, 0, 0, 0);
     POINT wo = WindowOffsetInTop(w);
@@ -158,7 +159,7 @@ HRGN VisibleRegion(const Wnd* w, bool window, bool clipChildren, bool clipSiblin
             Subtract(rgn, r);
         }
     }
-    if (g_locked) {
+    if (g_locked && honourLock) {
         for (const Wnd* a = w; a; a = a->parent)
             if (a->hwnd == g_locked) {
                 SetRectRgn(rgn, 0, 0, 0, 0);
@@ -258,6 +259,29 @@ void WakeForPaint(Wnd& w)
 
 } // namespace
 
+namespace {
+
+// Cuts `area` (client coordinates of the child `w`) to what shows of the
+// window: the siblings above it (when it clips them) and its ancestors hide
+// the rest, which is not invalid. A window wholly covered, such as an MDI
+// child beneath a maximised one, gets no update region and no WM_PAINT; it
+// is invalidated where it comes into view when what covered it goes. A
+// window whose drawing is off (WM_SETREDRAW) keeps all of it. Whether any of
+// the window's frame shows (lock held).
+bool ClipToVisible(const Wnd* w, HRGN area)
+{
+    if (!w->parent || IsTopLevel(w) || !PaintVisible(w)) return true;
+    HRGN vis = VisibleRegion(w, true, false, (w->style & WS_CLIPSIBLINGS) != 0, false);
+    const bool shows = !RegionEmpty(vis);
+    const POINT co = ClientOffsetInTop(w);
+    OffsetRgn(vis, -co.x, -co.y);
+    CombineRgn(area, area, vis, RGN_AND);
+    DeleteObject(vis);
+    return shows;
+}
+
+} // namespace
+
 // Adds or removes `rgn` (client coordinates of `w`) from the update regions
 // of `w` and, as the flags and WS_CLIPCHILDREN say, of its children.
 void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
@@ -278,12 +302,13 @@ void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
     bool whole = !rgn && !rect;
     if (flags & RDW_INVALIDATE) {
         if (PaintVisible(w) || w->redrawOff) {
+            const bool frameShows = ClipToVisible(w, area);
             if (!RegionEmpty(area)) {
                 if (!w->update) w->update = CreateRectRgn(0, 0, 0, 0);
                 CombineRgn(w->update, w->update, area, RGN_OR);
                 if (flags & RDW_ERASE) w->eraseNeeded = true;
             }
-            if (flags & RDW_FRAME) w->ncPaintNeeded = true;
+            if ((flags & RDW_FRAME) && frameShows) w->ncPaintNeeded = true;
         }
     }
     if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
@@ -319,10 +344,24 @@ void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
         RECT areaBox{};
         const int kind = GetRgnBox(area, &areaBox);
         if (kind <= NULLREGION) return;
+        // The part of the area no child above covers: once it is empty, no
+        // child further down that clips its siblings shows in the area (a
+        // maximised MDI child over many others), and an invalidation passes
+        // it over. Validating reaches every child.
+        const bool onlyInvalidates = (flags & RDW_INVALIDATE) &&
+                                     !(flags & (RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT | RDW_NOERASE));
+        HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(uncovered, area, nullptr, RGN_COPY);
+        bool covered = false;
         for (Wnd* c : w->children) {
             if (!(c->style & WS_VISIBLE)) continue;
+            if (covered && onlyInvalidates && (c->style & WS_CLIPSIBLINGS)) continue;
             RECT meet;
             if (!IntersectRect(&meet, &areaBox, &c->rcWindow)) continue;
+            if (!covered && onlyInvalidates) {
+                Subtract(uncovered, c->rcWindow);
+                covered = RegionEmpty(uncovered);
+            }
             const bool framed = c->rcWindow.left != c->rcClient.left || c->rcWindow.top != c->rcClient.top ||
                                 c->rcWindow.right != c->rcClient.right || c->rcWindow.bottom != c->rcClient.bottom;
             if (kind == SIMPLEREGION) {
@@ -353,6 +392,7 @@ void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
             }
             DeleteObject(part);
         }
+        DeleteObject(uncovered);
     }
 }
 
@@ -512,17 +552,22 @@ bool OnlyFramePending(HWND hwnd)
 
 namespace {
 
+// Whether `w` or a window inside it waits to be painted (lock held).
+bool AnyToPaint(const Wnd* w)
+{
+    if (!(w->style & WS_VISIBLE) || w->redrawOff) return false;
+    if (NeedsPaint(w)) return true;
+    return std::any_of(w->children.begin(), w->children.end(), [](const Wnd* c) { return AnyToPaint(c); });
+}
+
 void UpdateTree(HWND hwnd, bool children, bool eraseOnly)
 {
     bool needs;
-    std::vector<HWND> kids;
     {
         auto w = GetWndQuiet(hwnd);
         if (!w) return;
         UserLock g(UserMutex());
         needs = NeedsPaint(w.get());
-        if (children)
-            for (Wnd* c : w->children) kids.push_back(c->hwnd);
     }
     if (needs) {
         if (eraseOnly) {
@@ -540,6 +585,19 @@ void UpdateTree(HWND hwnd, bool children, bool eraseOnly)
         } else {
             SendMessage(hwnd, WM_PAINT, 0, 0);
         }
+    }
+    if (!children) return;
+    // Only the children with something to paint are visited, as they stand
+    // after this window's painting (which may have invalidated them): a
+    // client of many windows, most of them covered, is not walked through
+    // window by window.
+    std::vector<HWND> kids;
+    {
+        auto w = GetWndQuiet(hwnd);
+        if (!w) return;
+        UserLock g(UserMutex());
+        for (const Wnd* c : w->children)
+            if (AnyToPaint(c)) kids.push_back(c->hwnd);
     }
     for (HWND k : kids) UpdateTree(k, true, eraseOnly);
 }

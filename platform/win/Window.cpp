@@ -270,8 +270,10 @@ void FreeWindow(HWND hwnd)
         top = IsDisplayed(w.get());
         w->destroyed = true;
         CrossProcessWindowGone(w.get());
-        // Owned windows of other threads lose their owner.
-        for (auto& other : AllWindows())
+        // Owned windows of other threads lose their owner. (The table is
+        // read in place: a copy of it for each of many windows going at
+        // once would cost their number squared.)
+        for (auto& [h, other] : Table().byHandle)
             if (other->owner == w.get()) other->owner = nullptr;
         Unlink(w.get());
         if (w->cls) --w->cls->windows;

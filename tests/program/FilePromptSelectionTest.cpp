@@ -1,10 +1,10 @@
 // Choosing files in the file prompts' list with the mouse and keys: File/Open
 // with more names selected than the prompt's buffer holds (185 of 180
-// characters; six hundred of 60 in a long run left for the asking) opens
-// every one, a script's chooseFiles answers exactly the two files
-// picked (one of them with a semicolon in its name), and clicking a file
-// whose encoding the program remembers shows that encoding in the open
-// prompt's encoding box while a file without a record leaves the box.
+// characters; six hundred of 60) opens every one, a script's chooseFiles
+// answers exactly the two files picked (one of them with a semicolon in its
+// name), and clicking a file whose encoding the program remembers shows that
+// encoding in the open prompt's encoding box while a file without a record
+// leaves the box.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -205,25 +205,21 @@ protected:
 // File/Open in a folder of `files` files with names `nameLength` long: the
 // first file clicked, Ctrl+A in the list, Enter; every file opens (counted
 // through the window tabs by a script) within `limit`, and the program ends
-// within `exitLimit`.
-// Off in the test run: opening 185 editors takes the sanitized build two
-// minutes or more, as each new window lays out and repaints the tabs and
-// frames of all the others; run it with --gtest_also_run_disabled_tests.
-TEST_F(FilePromptSelectionTest, DISABLED_ASelectionLongerThanThePromptsBufferOpensEveryFile)
+// within `exitLimit`. The limits hold the cost of a window to what it does
+// itself: each new window that laid out, repainted or checked all the
+// others made the time grow with the square of the number.
+TEST_F(FilePromptSelectionTest, ASelectionLongerThanThePromptsBufferOpensEveryFile)
 {
     // 185 names of 180 characters, quoted in the name field: more than the
     // 32,768 characters the prompt's buffer holds (and each path still
     // shorter than MAX_PATH).
-    OpenEveryFileOfAFolder(185, 180, Ms(300000), Ms(180000));
+    OpenEveryFileOfAFolder(185, 180, Ms(40000), Ms(30000));
 }
 
-// The same with six hundred names of 60 characters. Opening six hundred
-// editors takes the sanitized build about twenty minutes, most of it laying out
-// and repainting the window tabs and frames for each new window; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(FilePromptSelectionTest, DISABLED_SixHundredLongNamesSelectedInFileOpenAllOpen)
+// The same with six hundred names of 60 characters.
+TEST_F(FilePromptSelectionTest, SixHundredLongNamesSelectedInFileOpenAllOpen)
 {
-    OpenEveryFileOfAFolder(600, 60, Ms(1800000), Ms(600000));
+    OpenEveryFileOfAFolder(600, 60, Ms(90000), Ms(60000));
 }
 
 TEST_F(FilePromptSelectionTest, ChooseFilesAnswersTheTwoFilesPickedOneWithASemicolon)
@@ -259,11 +255,7 @@ TEST_F(FilePromptSelectionTest, ChooseFilesAnswersTheTwoFilesPickedOneWithASemic
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// Off: it needs a click below a list view's rows to leave nothing selected
-// (today the first row is selected); that change made the Edit Build
-// dialog's combo keep the new build after "Yes", and was taken back until
-// that is understood.
-TEST_F(FilePromptSelectionTest, DISABLED_ClickingAFileWithARememberedEncodingShowsItInTheOpenPrompt)
+TEST_F(FilePromptSelectionTest, ClickingAFileWithARememberedEncodingShowsItInTheOpenPrompt)
 {
     const auto cyrillic = Program().AddDocument("enc/cyr.txt", "\xcf\xf0\xe8\xe2\xe5\xf2\n");
     Program().AddDocument("enc/plain.txt", "plain\n");

@@ -177,7 +177,7 @@ void ButtonDown(HWND hwnd, State* s, POINT pt, bool right, bool dbl)
     }
     bool single = (StyleOf(hwnd) & LVS_SINGLESEL) != 0;
     if (i < 0) {
-        if (!Ctrl() && !Shift()) SelectRange(hwnd, s, 0, -1, false);
+        if (!Ctrl() && !Shift()) SelectOnly(hwnd, s, -1); // nothing stays selected
     } else if ((ht.flags & LVHT_ONITEMSTATEICON) && (s->exStyle & LVS_EX_CHECKBOXES) && !right) {
         ToggleCheck(hwnd, s, i);
     } else if (!single && Shift() && !right) {

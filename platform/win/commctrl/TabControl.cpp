@@ -34,6 +34,11 @@ struct Item {
     RECT rc{};
     int row = 0;
     int start = 0, end = 0; // along the row, before scrolling
+    // The text's width in `measuredIn`, -1 until measured: the layout runs
+    // on every paint and hit test, and a control of many tabs would measure
+    // all their texts each time.
+    int textWidth = -1;
+    HFONT measuredIn = nullptr;
 };
 
 struct TabState {
@@ -79,16 +84,21 @@ int TabHeight(HWND hwnd, TabState* s)
     return std::max(h, iy) + 2 * s->padding.cy;
 }
 
-int TabWidth(HWND hwnd, TabState* s, const Item& it)
+int TabWidth(HWND hwnd, TabState* s, Item& it)
 {
     if ((Style(hwnd) & TCS_FIXEDWIDTH) && s->itemSize.cx > 0) return s->itemSize.cx;
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ctl::PaintFont(s->font));
-    SIZE sz{};
-    GetTextExtentPoint32(dc, it.text.c_str(), static_cast<int>(it.text.size()), &sz);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    int w = sz.cx + 2 * s->padding.cx;
+    const HFONT font = ctl::PaintFont(s->font);
+    if (it.textWidth < 0 || it.measuredIn != font) {
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE sz{};
+        GetTextExtentPoint32(dc, it.text.c_str(), static_cast<int>(it.text.size()), &sz);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+        it.textWidth = sz.cx;
+        it.measuredIn = font;
+    }
+    int w = it.textWidth + 2 * s->padding.cx;
     if (s->images && it.image >= 0) {
         int ix = 0, iy = 0;
         ImageList_GetIconSize(s->images, &ix, &iy);
@@ -163,7 +173,7 @@ void Layout(HWND hwnd, TabState* s)
     int limit = along - (buttons ? 0 : 2);
     int fixed = 0;
     if (style & TCS_FIXEDWIDTH)
-        for (const Item& it : s->items) fixed = std::max(fixed, TabWidth(hwnd, s, it));
+        for (Item& it : s->items) fixed = std::max(fixed, TabWidth(hwnd, s, it));
     int x = buttons ? 0 : 2, row = 0;
     for (Item& it : s->items) {
         int w = fixed ? fixed : TabWidth(hwnd, s, it);
@@ -464,7 +474,10 @@ void Paint(HWND hwnd, TabState* s, HDC dc)
 
 void FromItem(Item& it, const TCITEMW* ti)
 {
-    if (ti->mask & TCIF_TEXT) it.text = ti->pszText && ti->pszText != LPSTR_TEXTCALLBACK ? ti->pszText : u"";
+    if (ti->mask & TCIF_TEXT) {
+        it.text = ti->pszText && ti->pszText != LPSTR_TEXTCALLBACK ? ti->pszText : u"";
+        it.textWidth = -1;
+    }
     if (ti->mask & TCIF_IMAGE) it.image = ti->iImage;
     if (ti->mask & TCIF_PARAM) it.param = ti->lParam;
     if (ti->mask & TCIF_STATE) it.state = (it.state & ~ti->dwStateMask) | (ti->dwState & ti->dwStateMask);
@@ -529,6 +542,8 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         return DestroyState(hwnd, s, wParam, lParam);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
+        // A font of the same handle made anew measures otherwise.
+        for (Item& it : s->items) it.textWidth = -1;
         if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT:

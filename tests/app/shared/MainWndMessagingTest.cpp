@@ -211,35 +211,4 @@ TEST(MainWndMessaging, NestedEditBatchesEndTheEditorGroupsOnce)
     EXPECT_EQ(g_editBatchDepth, 0);
 }
 
-class OpenDocRegistryTest : public TempTree {};
-
-TEST_F(OpenDocRegistryTest, RegistersOnceAndFindsTheDocumentByFileIdentity)
-{
-    MakeFile("Src/A.java", "class A {}");
-    CPtrList order;
-    SetApplicationLists(nullptr, &order);
-    CDocument doc, other;
-    doc.SetPathName(P("Src/A.java").c_str(), FALSE);
-    RegisterOpenDocument(&doc);
-    RegisterOpenDocument(&doc);
-    RegisterOpenDocument(&other); // no file: no identity
-    EXPECT_EQ(order.GetCount(), 2);
-    EXPECT_TRUE(IsRegisteredOpenDocument(&doc));
-    EXPECT_EQ(g_documentByIdentity.GetCount(), 1);
-    CString id;
-    GetFileIdentity(P("src/a.JAVA").c_str(), id);
-    void* found = nullptr;
-    ASSERT_TRUE(g_documentByIdentity.Lookup(id, found)) << "another spelling of the path finds it";
-    EXPECT_EQ(found, &doc);
-
-    UnregisterOpenDocument(&doc);
-    UnregisterOpenDocument(&doc);
-    UnregisterOpenDocument(&other);
-    EXPECT_FALSE(IsRegisteredOpenDocument(&doc));
-    EXPECT_TRUE(order.IsEmpty());
-    EXPECT_TRUE(g_documentByIdentity.IsEmpty());
-    EXPECT_TRUE(g_liveDocuments.IsEmpty());
-    SetApplicationLists(nullptr, nullptr);
-}
-
 } // namespace

@@ -551,3 +551,55 @@ TEST_F(Painting, AMovedChildInvalidatesTheSiblingsUnderWhatItUncovered)
     EXPECT_EQ(upd.left, 10);
     EXPECT_EQ(upd.top, 10);
 }
+
+TEST_F(Painting, ACoveredChildIsInvalidOnlyWhereItShowsAndPaintsWhenItComesIntoView)
+{
+    // Siblings that clip each other, as MDI children do: `cover` on top,
+    // `under` wholly beneath it, `half` beneath it on its right half.
+    HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {0, 0, 300, 100});
+    HWND cover = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, {0, 0, 200, 100});
+    HWND under = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, {0, 0, 200, 100});
+    HWND half = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, {100, 0, 300, 100});
+    std::vector<RECT> coverPaints, underPaints, halfPaints;
+    PaintsWith(cover, kBlue, &coverPaints);
+    PaintsWith(under, kRed, &underPaints);
+    PaintsWith(half, kGreen, &halfPaints);
+    dt::PumpUntilIdle();
+    coverPaints.clear(), underPaints.clear(), halfPaints.clear();
+
+    // Everything invalidated and painted at once: the covered parts stay
+    // valid, so the window beneath is not painted at all.
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(coverPaints.size(), 1u);
+    EXPECT_TRUE(underPaints.empty());
+    ASSERT_EQ(halfPaints.size(), 1u);
+    EXPECT_EQ(halfPaints[0].left, 100); // its right half, from the covering window's edge
+    EXPECT_EQ(halfPaints[0].right, 200);
+    InvalidateRect(under, nullptr, TRUE);
+    EXPECT_FALSE(GetUpdateRect(under, nullptr, FALSE));
+
+    // Raised, `half` shows its left part again; the window it went over
+    // shows less and is left alone.
+    SetWindowPos(half, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(GetUpdateRect(half, nullptr, FALSE));
+    EXPECT_FALSE(GetUpdateRect(cover, nullptr, FALSE));
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(parent, 150, 50), kGreen);
+    EXPECT_EQ(dt::PixelAt(parent, 50, 50), kBlue);
+
+    // Lowered to the bottom, `cover` uncovers `under` where it overlapped it.
+    SetWindowPos(cover, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(parent, 50, 50), kRed);
+    EXPECT_FALSE(underPaints.empty());
+    // Hidden, `half` uncovers the bottom one's right part.
+    coverPaints.clear();
+    ShowWindow(half, SW_HIDE);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(parent, 150, 50), kRed);
+    EXPECT_TRUE(coverPaints.empty());
+    ShowWindow(under, SW_HIDE);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(parent, 150, 50), kBlue);
+    EXPECT_EQ(dt::PixelAt(parent, 50, 50), kBlue);
+}

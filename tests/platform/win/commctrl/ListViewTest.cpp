@@ -208,6 +208,14 @@ TEST_F(ListView, MouseAndKeyboardSelection)
     dt::Press(VK_RETURN);
     dt::PumpUntilIdle();
     EXPECT_EQ(Seen(NM_RETURN), 1);
+
+    // A click on the empty space below the rows leaves nothing selected (the
+    // first row included).
+    dt::Click(lv, Centre(LvRect(lv, 3, LVIR_LABEL)));
+    RECT last = LvRect(lv, 5, LVIR_LABEL);
+    dt::Click(lv, POINT{last.left + 5, last.bottom + 20});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(Selected(lv), 0);
 }
 
 TEST_F(ListView, LabelEditCommitsAndCancels)

@@ -177,6 +177,37 @@ TEST_F(TabControl, GeometryRowsAndHitTest)
     EXPECT_EQ(ItemRect(tc, 1).bottom - ItemRect(tc, 1).top, 30);
 }
 
+TEST_F(TabControl, ATabIsAsWideAsItsTextInTheFontOfTheMoment)
+{
+    HWND tc = MakeTabs(0, {u"Ab", u"Cd"});
+    const auto width = [&](int i) {
+        const RECT r = ItemRect(tc, i);
+        return r.right - r.left;
+    };
+    const int narrow = width(0);
+    // A longer text widens its tab alone, and a shorter one narrows it again.
+    TCITEM it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<LPWSTR>(u"A much longer name for the first tab");
+    SendMessage(tc, TCM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    EXPECT_GT(width(0), narrow + 100);
+    EXPECT_EQ(width(1), narrow);
+    it.pszText = const_cast<LPWSTR>(u"Ab");
+    SendMessage(tc, TCM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    EXPECT_EQ(width(0), narrow);
+    // A bigger font widens every tab (the narrow ones hold a minimum width:
+    // the texts are made long enough to pass it).
+    it.pszText = const_cast<LPWSTR>(u"A name of some length");
+    SendMessage(tc, TCM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    const int before = width(0);
+    HFONT big = CreateFont(-40, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, u"Sans");
+    SendMessage(tc, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    EXPECT_GT(width(0), before + 50);
+    SendMessage(tc, WM_SETFONT, 0, FALSE);
+    EXPECT_EQ(width(0), before);
+    DeleteObject(big);
+}
+
 TEST_F(TabControl, OwnerDrawnTabs)
 {
     HWND tc = MakeTabs(TCS_OWNERDRAWFIXED, {u"A", u"B"});
