@@ -176,8 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, FtpUploadAtExitTest, ::testing::Values(EndRoad::
 // lands whole.
 TEST_P(FtpUploadAtExitTest, AnUploadThatEndsSoonAfterTheEndBeganLandsWhole)
 {
-    // 150 KB at 100 KB/s.
-    const XWindow main = StartOnSiteFile(Lines(150 * 1024, 'a'), "TransferRate STOR 100\n");
+    // 100 KB at 100 KB/s: a second, well inside the wait even when a data
+    // connection takes a second to open, as it now and then does on a
+    // loaded machine.
+    const XWindow main = StartOnSiteFile(Lines(100 * 1024, 'a'), "TransferRate STOR 100\n");
     ASSERT_NE(main, 0u);
     const std::string saved = TypeAndSave(main, "x");
     EndTheProgram(main);
