@@ -3,8 +3,10 @@
 // first/next walk against curl's listing); uploading a 100 MB file (the
 // layer's put, and the running program's upload of a saved file to its
 // site, against curl -T), with the program's memory during its upload; and
-// the FTP tab's tree showing 10,000 entries added on the server, and the
-// paints an unchanged rescan of them causes.
+// the FTP tab's tree showing 10,000 entries added on the server, and what
+// an unchanged rescan of them draws (counted as the tree window's paints in
+// this process, and as the X server's damage on the running program's
+// window).
 #include "bench/TreeFillPump.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -21,11 +23,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -308,6 +314,117 @@ void FtpTabShowsAddedEntries(benchmark::State& state)
     WaitForProjectWorkers(10000);
 }
 
+// The running program's FTP tab over the site's folder "/many", added at
+// start-up with a rescan every second (the output panel hidden, so that the
+// tab's "Scanning directory" lines draw nothing). The X server's damage
+// reports (XDamage, raw rectangles) on the program's main window name every
+// area the program draws anew, whatever draws it and even with the same
+// pixels. Timed: 10,000 files made on the server (the clock starts once all
+// are there) until the program last draws before two quiet seconds; the
+// tree's worker repaints once more after a round has inserted every item,
+// so that last drawing is the full tree shown (the wait for the next
+// rescan included). Then the damage during five more seconds (five
+// unchanged rescans) is counted: a rescan that repainted the tree, or
+// anything else, would show there.
+void ProgramFtpTabShowsAddedEntriesAndRescansDrawNothing(benchmark::State& state)
+{
+    using namespace benchpeer;
+    if (const char* why = WhyTheProgramCannotStart()) return state.SkipWithError(why);
+    if (!Server()) return state.SkipWithError("ProFTPD did not start");
+    Display* display = XOpenDisplay(nullptr);
+    int damageEvent = 0, damageError = 0;
+    if (!display || !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        if (display) XCloseDisplay(display);
+        return state.SkipWithError("the X server has no damage extension");
+    }
+    const auto many = Server()->Site() / "many";
+    fs::remove_all(many);
+    fs::create_directories(many);
+    const fs::path root = MakeInstall("ftp-tab");
+    const fs::path data = root / "app" / "Ide" / "Data";
+    fs::create_directories(data);
+    std::ofstream(data / "Vesk Pro.ini") << "[Tip]\nStartUp=0\n[Preferences]\nShowOutputPanel=0\n";
+    std::ofstream(data / "Sites.bin", std::ios::binary) << progtest::sitesfile::SitesFile(Server()->Port(), true);
+    fs::create_directories(root / "app" / "Tools" / "EventHandlers" / "Startup");
+    std::ofstream(root / "app" / "Tools" / "EventHandlers" / "Startup" / "onPostStartup.script")
+        << "!!script\nfunction OnNotify(a) {\n"
+           "  Application.addWorkspaceTab('Site', '@web', '/many', '', 1000, 4);\n"
+           "  Application.selectWorkspaceTab('Site');\n"
+           "}\n!!/script\n";
+    const pid_t pid = Spawn({(root / "app" / "veskpro").string()}, QuietEnvironment(root / "home"));
+    if (pid <= 0 || !WaitForWindow(pid, std::chrono::seconds(60))) {
+        if (pid > 0) Stop(pid);
+        XCloseDisplay(display);
+        return state.SkipWithError("the program showed no window");
+    }
+    // The main window: the program's largest visible one.
+    Window main = 0;
+    long largest = 0;
+    std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    for (unsigned long id = 0; ids >> id;) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, Window(id), &a) && long(a.width) * a.height > largest) {
+            largest = long(a.width) * a.height;
+            main = Window(id);
+        }
+    }
+    const Damage damage = XDamageCreate(display, main, XDamageReportRawRectangles);
+    XSync(display, False);
+    // Reads the damage reported until `quiet` passes without any (or a
+    // minute passes); answers the events and the time of the last one.
+    struct Drawn {
+        size_t events = 0;
+        double pixels = 0;
+        Clock::time_point last{};
+    };
+    const auto collect = [&](std::chrono::milliseconds quiet, std::chrono::milliseconds atMost) {
+        Drawn drawn;
+        const auto start = Clock::now();
+        auto calmSince = start;
+        while (Clock::now() - calmSince < quiet && Clock::now() - start < atMost) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != damageEvent + XDamageNotify) continue;
+                const XRectangle& r = reinterpret_cast<XDamageNotifyEvent&>(event).area;
+                ++drawn.events;
+                drawn.pixels += double(r.width) * r.height;
+                drawn.last = calmSince = Clock::now();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return drawn;
+    };
+    using std::chrono::milliseconds;
+    // Started and settled on the empty folder.
+    collect(milliseconds(2000), milliseconds(60000));
+    size_t fillEvents = 0, unchangedEvents = 0;
+    double unchangedPixels = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i)
+            mailservers::WriteFileText(many / ("entry" + std::to_string(i) + ".html"), "x");
+        const auto added = Clock::now();
+        const Drawn fill = collect(milliseconds(2000), milliseconds(60000));
+        fillEvents += fill.events;
+        state.SetIterationTime(fill.events ? std::chrono::duration<double>(fill.last - added).count() : 60.0);
+        const Drawn unchanged = collect(milliseconds(5000), milliseconds(5000));
+        unchangedEvents += unchanged.events;
+        unchangedPixels += unchanged.pixels;
+        // Emptied again for the next run, and settled.
+        fs::remove_all(many);
+        fs::create_directories(many);
+        collect(milliseconds(2000), milliseconds(60000));
+    }
+    state.counters["fill_damage_events"] = double(fillEvents);
+    state.counters["unchanged_rescan_damage_events"] = double(unchangedEvents);
+    state.counters["unchanged_rescan_damaged_pixels"] = unchangedPixels;
+    XDamageDestroy(display, damage);
+    XCloseDisplay(display);
+    Stop(pid);
+    fs::remove_all(root);
+    fs::remove_all(many);
+}
+
 } // namespace
 
 BENCHMARK(LayerListing)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -316,3 +433,4 @@ BENCHMARK(LayerUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(CurlUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ProgramSaveToSiteUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(FtpTabShowsAddedEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ProgramFtpTabShowsAddedEntriesAndRescansDrawNothing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
