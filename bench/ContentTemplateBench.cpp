@@ -173,15 +173,6 @@ void BM_PreviewTenThousandLinesIntoAnEditor(benchmark::State& state)
         state.SkipWithError("the program showed no window");
         return;
     }
-    // The milliseconds a file holds, whatever its encoding (the log is
-    // written in UTF-16); -1 while it holds none.
-    const auto readNumber = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::string digits;
-        for (char c; in.get(c);)
-            if (c >= '0' && c <= '9') digits += c;
-        return digits.empty() ? -1.0 : std::atof(digits.c_str());
-    };
     int run = 0;
     for (auto _ : state) {
         fs::remove(work / "done.txt");
@@ -197,12 +188,12 @@ void BM_PreviewTenThousandLinesIntoAnEditor(benchmark::State& state)
             int status = 0;
             if (second > 0) waitpid(second, &status, 0);
             const auto wait = Clock::now() + std::chrono::seconds(2);
-            while (Clock::now() < wait && (start = readNumber(work / "start.txt")) < 0)
+            while (Clock::now() < wait && (start = NumberInFile(work / "start.txt")) < 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         const auto end = Clock::now() + std::chrono::seconds(60);
         double done = -1;
-        while (start >= 0 && Clock::now() < end && (done = readNumber(work / "done.txt")) < 0)
+        while (start >= 0 && Clock::now() < end && (done = NumberInFile(work / "done.txt")) < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (done < 0 || start < 0) {
             state.SkipWithError(start < 0 ? "the handed-over script did not run" : "the preview did not finish within a minute");
@@ -211,7 +202,7 @@ void BM_PreviewTenThousandLinesIntoAnEditor(benchmark::State& state)
         // Read again once both files are surely complete: the times are
         // the script's own, so the wait costs the figure nothing.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        state.SetIterationTime((readNumber(work / "done.txt") - readNumber(work / "start.txt")) / 1000);
+        state.SetIterationTime((NumberInFile(work / "done.txt") - NumberInFile(work / "start.txt")) / 1000);
     }
     Stop(pid);
     fs::remove_all(root);

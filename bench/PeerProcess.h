@@ -154,6 +154,17 @@ inline std::vector<std::string> QuietEnvironment(const fs::path& home)
             "GTK_IM_MODULE=gtk-im-context-simple"};
 }
 
+// The number a file holds, whatever its encoding (a script's log is
+// written in UTF-16): its digits read as one number; -1 while it holds none.
+inline double NumberInFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string digits;
+    for (char c; in.get(c);)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits.empty() ? -1.0 : std::atof(digits.c_str());
+}
+
 // A field of /proc/PID/status in KiB (VmRSS, VmHWM), 0 when unknown.
 inline long StatusKiB(pid_t pid, const char* field)
 {

@@ -336,6 +336,9 @@ void CMainFrame::OnEndSession(BOOL bEnding)
         RunCleanupScript();
         // Hot keys
         SaveHotkeys();
+        // The same short wait for uploads as at the close, while the "FTP"
+        // tab they write to is still there.
+        WaitForFtpUploads(kUploadWaitMs);
         // The tabs write their files now, while the output document type
         // they point at still exists: the framework's handling below ends
         // the application and its document types.

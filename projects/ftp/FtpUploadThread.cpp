@@ -59,6 +59,24 @@ int RemoteMode(CFtpConnection& connection, const CString& name)
     return (data.dwReserved0 & FTP_FIND_MODE_KNOWN) ? int(data.dwReserved0 & 07777) : -1;
 }
 
+// Deletes the temporary file of a failed upload where the server still
+// lets us: on the upload's own connection (which logs on again after a
+// drop), or, when the program's exit abandoned the upload and so ended that
+// connection, on a fresh one. A server that is gone keeps it until the
+// next upload of the file replaces it.
+void RemoveTemporaryFile(CFtpConnection& connection, const FtpUploadRequest& request, const CString& temp)
+{
+    if (connection.Remove(temp) || GetLastError() != ERROR_INTERNET_OPERATION_CANCELLED) return;
+    CFTPInternetSession* session = nullptr;
+    CString remoteDirectory, error;
+    if (CFtpConnection* fresh = OpenSiteConnection(session, request.site, remoteDirectory, error)) {
+        fresh->Remove(request.remoteFolder + temp);
+        fresh->Close();
+        delete fresh;
+        delete session;
+    }
+}
+
 // The upload, on the calling thread; with a key, the session is published
 // in the upload's record so that the program's exit can end it.
 void UploadOnce(const FtpUploadRequest& request, const std::u16string& key)
@@ -119,7 +137,7 @@ void UploadOnce(const FtpUploadRequest& request, const std::u16string& key)
                 else failed(ErrorText(GetLastError()));
             } else {
                 failed(ErrorText(putError));
-                connection->Remove(temp); // when the connection still allows it
+                RemoveTemporaryFile(*connection, request, temp);
             }
         }
         if (done) {

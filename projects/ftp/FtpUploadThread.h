@@ -2,7 +2,9 @@
 // its lines in the output tab "FTP". The file goes up under a temporary
 // name beside its place (".name.part") and is renamed over the real name
 // only once the server confirmed the whole transfer, so a dropped
-// connection never leaves a truncated file on the site; the old file's
+// connection never leaves a truncated file on the site, and the temporary
+// file of a failed or abandoned upload is deleted where the server still
+// lets us; the old file's
 // permission bits are set on the new one. Uploads of one site file never
 // overlap: a save while its upload runs queues exactly one more upload of
 // the file as it then is. At exit the uploads get a short wait; one still

@@ -9,7 +9,9 @@
 #include "tests/program/MailServers.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
@@ -88,6 +90,23 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = 0;
+    }
+    // Drops every session's connection (its process) while the server goes
+    // on taking new ones; answers how many were dropped.
+    int EndSessions() const
+    {
+        int ended = 0;
+        if (pid_ <= 0) return 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            // "pid (comm) state ppid ...": the parent follows the last ')'.
+            const std::string stat = mailservers::ReadFileText(entry.path() / "stat");
+            const size_t close = stat.rfind(')');
+            if (close == std::string::npos || close + 4 >= stat.size()) continue;
+            if (std::atoi(stat.c_str() + close + 4) == pid_ && kill(std::atoi(name.c_str()), SIGKILL) == 0) ++ended;
+        }
+        return ended;
     }
     // Freezes or thaws the whole server, sessions included.
     void Pause() const { if (pid_ > 0) kill(-pid_, SIGSTOP); }

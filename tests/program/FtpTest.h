@@ -20,6 +20,8 @@
 
 namespace progtest {
 
+using namespace sitesfile;
+
 class FtpTest : public ProgramTest {
 protected:
     void SetUp() override
@@ -118,64 +120,5 @@ private:
     std::map<std::string, std::vector<std::string>> posted_;
     std::map<std::string, std::string> answers_;
 };
-
-
-inline std::string U32(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
-inline std::string U16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-inline std::string Str(const std::string& ascii)
-{
-    std::string out = "\xFF\xFE\xFF";
-    out += char(ascii.size());
-    for (char c : ascii) out += U16(static_cast<unsigned char>(c));
-    return out;
-}
-
-// One record of Sites.bin for the user bob in "/", its two-letter password
-// ("pw" unless given) scrambled with the first and last entries of the
-// program's table when it is saved.
-struct SiteRecord {
-    std::string name = "web";
-    std::string address = "127.0.0.1";
-    unsigned port = 21;
-    bool passive = false;
-    std::string postSaveScript;
-    bool lastUsed = false;
-    bool savePassword = true;
-    std::string password = "pw";
-    std::string localDirectory;
-
-    std::string Bytes() const
-    {
-        const std::string scrambled =
-            savePassword ? U32(2) + U16(char16_t(password[0]) ^ 0xCB50) + U16(char16_t(password[1]) ^ 0x3A71)
-                         : std::string();
-        return U32(2) + Str(name) + Str("/") + Str(address) + Str("bob") + Str("") + Str("") + U16(port) +
-               U32(savePassword ? 1 : 0) + U32(passive ? 1 : 0) + U32(lastUsed ? 1 : 0) + scrambled +
-               Str(localDirectory) + Str(postSaveScript);
-    }
-};
-
-// Sites.bin: the file version, the records and the end record.
-inline std::string SitesFileOf(const std::vector<SiteRecord>& sites)
-{
-    std::string all = U32(2);
-    for (const SiteRecord& site : sites) all += site.Bytes();
-    return all + U32(2) + Str("") + Str("") + Str("") + Str("") + Str("") + Str("") + U16(0) + U32(1) + U32(0) +
-           U32(0) + U32(0) + Str("") + Str("");
-}
-
-// Sites.bin with the one site "web".
-inline std::string SitesFile(unsigned port, bool passive, const std::string& postSaveScript = {}, bool lastUsed = false,
-                      bool savePassword = true)
-{
-    SiteRecord web;
-    web.port = port;
-    web.passive = passive;
-    web.postSaveScript = postSaveScript;
-    web.lastUsed = lastUsed;
-    web.savePassword = savePassword;
-    return SitesFileOf({web});
-}
-
 
 } // namespace progtest

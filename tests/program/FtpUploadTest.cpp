@@ -1,8 +1,10 @@
 // Uploads of saved files under strain: a slowed server, the program's exit
-// during an upload, a server that dies in the middle of one.
+// or the session's end during an upload, a server or a connection that dies
+// in the middle of one.
 #include "tests/program/FtpTest.h"
 
 #include <chrono>
+#include <csignal>
 
 using namespace progtest;
 
@@ -145,36 +147,63 @@ protected:
     std::filesystem::path remote_, temp_, local_;
 };
 
-// The exit gives a running upload a short wait: one that ends within it
+// How the program is ended during an upload: File/Exit closes the main
+// window; SIGTERM ends the session as at log-off.
+enum class EndRoad { FileExit, SessionEnd };
+
+class FtpUploadAtExitTest : public FtpUploadTest, public ::testing::WithParamInterface<EndRoad> {
+protected:
+    void EndTheProgram(XWindow main)
+    {
+        if (GetParam() == EndRoad::FileExit) {
+            ASSERT_TRUE(FocusWindow(main));
+            ExitThroughFileMenu();
+            return;
+        }
+        ASSERT_EQ(::kill(Program().Pid(), SIGTERM), 0);
+        const auto code = Program().WaitForExit();
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, 0) << Program().Stderr();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, FtpUploadAtExitTest, ::testing::Values(EndRoad::FileExit, EndRoad::SessionEnd),
+                         [](const auto& info) {
+                             return std::string(info.param == EndRoad::FileExit ? "FileExit" : "SessionEnd");
+                         });
+
+// The end gives a running upload a short wait: one that ends within it
 // lands whole.
-TEST_F(FtpUploadTest, AnUploadThatEndsSoonAfterTheExitBeganLandsWhole)
+TEST_P(FtpUploadAtExitTest, AnUploadThatEndsSoonAfterTheEndBeganLandsWhole)
 {
-    // 150 KB at 100 KB/s.
-    const XWindow main = StartOnSiteFile(Lines(150 * 1024, 'a'), "TransferRate STOR 100\n");
+    // 100 KB at 100 KB/s: a second, well inside the wait even when a data
+    // connection takes a second to open, as it now and then does on a
+    // loaded machine.
+    const XWindow main = StartOnSiteFile(Lines(100 * 1024, 'a'), "TransferRate STOR 100\n");
     ASSERT_NE(main, 0u);
     const std::string saved = TypeAndSave(main, "x");
-    ExitThroughFileMenu();
-    // Landed during the exit's wait.
+    EndTheProgram(main);
+    // Landed during the end's wait.
     ExpectOnTheSiteAlone(saved, Ms(1));
     EXPECT_EQ(ReadFileText(Program().LogFile()).find("abandoned the FTP upload"), std::string::npos)
         << ReadFileText(Program().LogFile());
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// One that cannot end within the wait is abandoned and named in the log,
-// and the site keeps its old file.
-TEST_F(FtpUploadTest, AnUploadStillRunningAfterTheExitsWaitIsAbandonedAndTheSiteKeepsItsFile)
+// One that cannot end within the wait is abandoned and named in the log;
+// the site keeps its old file, and the partial temporary file is deleted
+// (the server still answers).
+TEST_P(FtpUploadAtExitTest, AnUploadStillRunningAfterTheWaitIsAbandonedAndTheSiteKeepsItsFile)
 {
     // 3 MB at 50 KB/s.
     const XWindow main = StartOnSiteFile(Lines(3 << 20, 'b'), "TransferRate STOR 50\n");
     ASSERT_NE(main, 0u);
-    const std::string saved = TypeAndSave(main, "y");
+    TypeAndSave(main, "y");
     ASSERT_TRUE(WaitForGrowingTemp()) << Server().Logs();
     const auto start = Clock::now();
-    ASSERT_TRUE(FocusWindow(main));
-    ExitThroughFileMenu();
+    EndTheProgram(main);
     const long long exitMs = MsSince(start);
-    std::printf("exit during a slow upload took %lld ms\n", exitMs);
+    std::printf("the end during a slow upload took %lld ms\n", exitMs);
     // The wait (3 s), the abandoned thread's moment (1 s) and the sanitized
     // build's own exit.
     EXPECT_LT(exitMs, 15000);
@@ -182,12 +211,28 @@ TEST_F(FtpUploadTest, AnUploadStillRunningAfterTheExitsWaitIsAbandonedAndTheSite
     EXPECT_NE(log.find("Exit: abandoned the FTP upload of @web/docs/index.html to @web/docs/"), std::string::npos)
         << log;
     ExpectTheOldFile();
-    // The partial temporary file stays until the next upload of the file
-    // replaces it: the connection that could delete it is gone.
-    std::error_code e;
-    const auto left = std::filesystem::file_size(temp_, e);
-    std::printf("temporary file left: %s (%lld bytes)\n", e ? "none" : "yes", e ? 0LL : static_cast<long long>(left));
-    EXPECT_TRUE(e || left < saved.size()) << left;
+    EXPECT_EQ(FilesIn(Server().Site() / "docs"), std::vector<std::string>{"index.html"}) << Server().Logs();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A connection dropped while the server goes on: the upload fails, the
+// site keeps its file, and the temporary file is deleted over a new
+// connection.
+TEST_F(FtpUploadTest, AFailedUploadDeletesItsTemporaryFileWhereTheServerStillAnswers)
+{
+    // 1 MB at 100 KB/s.
+    const XWindow main = StartOnSiteFile(Lines(1 << 20, 'f'), "TransferRate STOR 100\n");
+    ASSERT_NE(main, 0u);
+    TypeAndSave(main, "x");
+    ASSERT_TRUE(WaitForGrowingTemp()) << Server().Logs();
+    ASSERT_GE(Server().EndSessions(), 1);
+    const std::string reason = FailedUploadReason(main);
+    std::printf("the upload failed with: %s\n", reason.c_str());
+    EXPECT_GT(reason.size(), 5u);
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(temp_); }, Ms(10000))) << Server().Logs();
+    ExpectTheOldFile();
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 

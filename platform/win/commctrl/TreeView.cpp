@@ -176,8 +176,10 @@ TreeItem* Insert(HWND hwnd, State* s, const TVINSERTSTRUCT* ins)
     Link(parent, prev, it);
     s->live.insert(it);
     if (Shown(it) && (parent == &s->root || (parent->state & TVIS_EXPANDED))) {
-        s->dirty = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        if (!AddRow(hwnd, s, it)) {
+            s->dirty = true;
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
     } else if (parent != &s->root && !parent->first->next) {
         InvalidateItem(hwnd, s, parent); // its button appears
     }

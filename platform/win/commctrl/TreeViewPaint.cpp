@@ -201,6 +201,40 @@ bool EnsureVisible(HWND hwnd, State* s, TreeItem* it)
     return opened;
 }
 
+bool AddRow(HWND hwnd, State* s, TreeItem* it)
+{
+    if (s->dirty || it->first) return false;
+    // The row after the one above it and everything shown below that.
+    int index = 0;
+    if (TreeItem* above = it->prev) {
+        while ((above->state & TVIS_EXPANDED) && above->last) above = above->last;
+        if (above->visIndex < 0) return false;
+        index = above->visIndex + 1;
+    } else if (it->parent != &s->root) {
+        if (it->parent->visIndex < 0) return false;
+        index = it->parent->visIndex + 1;
+    }
+    s->visible.insert(s->visible.begin() + index, it);
+    for (size_t i = static_cast<size_t>(index); i < s->visible.size(); ++i) s->visible[i]->visIndex = static_cast<int>(i);
+    // As Windows keeps its first visible item, a row added above the page
+    // moves the scroll position, not the page.
+    if (index < s->top) {
+        ++s->top;
+        return true;
+    }
+    // A new last child continues its siblings' line through the rows of
+    // the one before it; a first child gives its parent a button.
+    int from = index;
+    if (it->prev && !it->next) from = it->prev->visIndex;
+    if (!it->prev && !it->next && it->parent != &s->root) from = it->parent->visIndex;
+    from = std::max(from, s->top);
+    if (from - s->top > RowsPerPage(hwnd, s)) return true;
+    const RECT client = Client(hwnd);
+    RECT r{0, (from - s->top) * RowHeight(hwnd, s), client.right, client.bottom};
+    InvalidateRect(hwnd, &r, TRUE);
+    return true;
+}
+
 void InvalidateItem(HWND hwnd, State* s, TreeItem* it)
 {
     if (!it || !Live(s, it)) return;

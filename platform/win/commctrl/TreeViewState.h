@@ -87,6 +87,10 @@ void UpdateScroll(HWND hwnd, State* s);
 void SetTop(HWND hwnd, State* s, int top);
 bool EnsureVisible(HWND hwnd, State* s, TreeItem* it);
 void InvalidateItem(HWND hwnd, State* s, TreeItem* it);
+// Lays a new childless item that is shown into the rows in place, without
+// laying every row out again, and repaints what that changes on the page;
+// false (nothing done) when the rows are not laid out.
+bool AddRow(HWND hwnd, State* s, TreeItem* it);
 void Paint(HWND hwnd, State* s, HDC dc);
 int TextWidth(HWND hwnd, State* s, TreeItem* it);
 HIMAGELIST CreateDragImage(HWND hwnd, State* s, TreeItem* it);

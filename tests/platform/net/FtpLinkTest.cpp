@@ -15,6 +15,12 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -318,4 +324,82 @@ TEST_F(SlowFtpLinkTest, ClosingTheSessionFromAnotherThreadEndsATransferAtOnce)
     // Every later call on the connection fails the same way.
     EXPECT_FALSE(FtpCommand(f.connect, FALSE, 0, u"NOOP", 1, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INTERNET_OPERATION_CANCELLED);
+}
+
+namespace {
+
+// A server on loopback that plays its lines one by one, each after a line
+// from the client (the first at once), and then closes the connection.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::vector<std::string> lines) : lines_(std::move(lines))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ScriptedServer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        ::close(listener_);
+    }
+    unsigned Port() const { return port_; }
+
+private:
+    void Serve()
+    {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (i > 0) {
+                char c = 0;
+                while (::read(client, &c, 1) == 1 && c != '\n') {
+                }
+            }
+            if (::write(client, lines_[i].data(), lines_[i].size()) < 0) break;
+        }
+        ::close(client);
+    }
+
+    std::vector<std::string> lines_;
+    int listener_ = -1;
+    unsigned port_ = 0;
+    std::thread thread_;
+};
+
+} // namespace
+
+// A server that closes in the middle of a reply, at each step of the
+// log-on: the connection fails at once with the dropped connection's error.
+TEST(FtpLinkCutReplies, AReplyCutOffInTheMiddleFailsTheLogOnCleanly)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"in the greeting", {"220-Welcome to"}},
+        {"in the answer to USER", {"220 ready\r\n", "331-Password for bo"}},
+        {"in the answer to PASS", {"220 ready\r\n", "331 Password needed\r\n", "230-Logged i"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.lines);
+        ASSERT_NE(server.Port(), 0u);
+        Ftp f;
+        f.session = InternetOpen(u"test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        const auto start = std::chrono::steady_clock::now();
+        f.connect = InternetConnect(f.session, u"127.0.0.1", INTERNET_PORT(server.Port()), u"bob", u"pw",
+                                    INTERNET_SERVICE_FTP, INTERNET_FLAG_PASSIVE, 1);
+        EXPECT_EQ(f.connect, nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_FTP_DROPPED);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
 }

@@ -6,12 +6,14 @@
 
 #include "projects/ftp/SiteTable.h"
 
+#include "app/shared/OutputLines.h"
 #include "app/shell/AppFolders.h"
 #include "platform/base/utf.h"
 #include "tests/program/FtpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -96,8 +98,29 @@ TEST_F(FtpUploadThreadTest, AnUploadStillRunningAfterTheWaitIsEndedAndNamedInThe
     EXPECT_EQ(Read(folder_ / "log.txt"),
               "Exit: abandoned the FTP upload of " + local.string() + " to @web/docs/\n");
     EXPECT_EQ(Read(Remote("big.html")), "old\n");
+    // Its partial temporary file went over a fresh connection.
+    EXPECT_FALSE(fs::exists(temp));
     // Nothing is left to wait for: an abandoned upload is not waited on again.
     EXPECT_TRUE(WaitForFtpUploads(0));
+}
+
+// A file deleted between its save and its upload: the upload fails with
+// a line saying so, and the site keeps its file with no temporary one.
+TEST_F(FtpUploadThreadTest, ALocalFileGoneSinceTheSaveFailsTheUploadAndLeavesTheSiteAsItWas)
+{
+    const fs::path local = Prepare("gone.html", 10);
+    fs::remove(local);
+    std::vector<std::string> lines;
+    SetOutputSink([&](const OutputRequest& request, WPARAM) { lines.push_back(vesk::Utf16ToUtf8(request.text.View())); });
+    FtpUploadThread({u"@web", u"/docs/", C(local)});
+    SetOutputSink(nullptr);
+    const std::string failed = "Uploading " + local.string() + " FAILED";
+    const auto at = std::find(lines.begin(), lines.end(), failed);
+    ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_GT(at[1].size(), 5u) << "the reason";
+    EXPECT_EQ(Read(Remote("gone.html")), "old\n");
+    EXPECT_FALSE(fs::exists(server_->Site() / "docs" / ".gone.html.part"));
 }
 
 } // namespace

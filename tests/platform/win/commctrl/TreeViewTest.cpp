@@ -303,3 +303,71 @@ TEST_F(TreeView, RowsFollowTheFontGiven)
     DeleteObject(big);
     DeleteObject(small);
 }
+
+// An item added to a long list repaints only the rows it changes, as
+// Windows does: nothing when it lands below the page, its row and those
+// below it when it lands on the page, and nothing when it lands above the
+// page, whose first item stays (the scroll position moves). The rows stay
+// in step with the items whichever way they were added.
+TEST_F(TreeView, AnAddedItemRepaintsOnlyTheRowsItChanges)
+{
+    HWND tv = Tree();
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 100; ++i) items.push_back(TvInsert(tv, TVI_ROOT, (u"item" + std::u16string(1, char16_t(u'a' + i % 26))).c_str()));
+    HTREEITEM folder = items[5];
+    HTREEITEM inside = TvInsert(tv, folder, u"inside");
+    ASSERT_TRUE(SendMessage(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder)));
+    const int page = static_cast<int>(SendMessage(tv, TVM_GETVISIBLECOUNT, 0, 0));
+    ASSERT_GT(page, 8);
+    ASSERT_LT(page, 90);
+    const auto updateTop = [&]() -> int {
+        RECT r{};
+        return GetUpdateRect(tv, &r, FALSE) ? r.top : -1;
+    };
+    const struct {
+        const char* name;
+        HTREEITEM after; // TVI_FIRST, TVI_LAST or a sibling
+        int scrolledTo;  // index of the first visible item before the insertion
+        bool repaints;
+        HTREEITEM rowFrom; // the highest row repainted, when it does
+    } cases[] = {
+        {"below the page", TVI_LAST, 0, false, nullptr},
+        {"on the page", items[2], 0, true, nullptr},
+        {"above the page", TVI_FIRST, 50, false, nullptr},
+        // The line from the sibling above down to it is drawn anew.
+        {"as the last child of an expanded item", items[5], 0, true, inside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SendMessage(tv, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[static_cast<size_t>(c.scrolledTo)])));
+        HTREEITEM top = TvNext(tv, TVGN_FIRSTVISIBLE);
+        dt::PumpUntilIdle();
+        ASSERT_EQ(updateTop(), -1);
+        HTREEITEM added = TvInsert(tv, c.after == items[5] ? folder : TVI_ROOT, u"added", c.after == items[5] ? TVI_LAST : c.after);
+        ASSERT_NE(added, nullptr);
+        if (!c.repaints) {
+            EXPECT_EQ(updateTop(), -1);
+        } else {
+            RECT row = TvRect(tv, c.rowFrom ? c.rowFrom : added, false);
+            EXPECT_EQ(updateTop(), row.top);
+        }
+        EXPECT_EQ(TvNext(tv, TVGN_FIRSTVISIBLE), top);
+        // The rows walk the items in order, and a row's place finds its item.
+        std::vector<HTREEITEM> walked, rows;
+        for (HTREEITEM h = TvNext(tv, TVGN_ROOT); h; h = TvNext(tv, TVGN_NEXTVISIBLE, h)) walked.push_back(h);
+        for (HTREEITEM h = TvNext(tv, TVGN_ROOT); h; h = TvNext(tv, TVGN_NEXT, h)) {
+            rows.push_back(h);
+            if (Expanded(tv, h))
+                for (HTREEITEM k = TvNext(tv, TVGN_CHILD, h); k; k = TvNext(tv, TVGN_NEXT, k)) rows.push_back(k);
+        }
+        EXPECT_EQ(walked, rows);
+        const RECT addedRow = TvRect(tv, added, false);
+        RECT client{};
+        GetClientRect(tv, &client);
+        if (addedRow.top >= 0 && addedRow.bottom <= client.bottom) {
+            TVHITTESTINFO ht{};
+            ht.pt = Centre(addedRow);
+            EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht))), added);
+        }
+    }
+}
