@@ -209,6 +209,12 @@ TEST_F(WebBrowserControlUnderX, ShowsAPageOverItsWindowAndFollowsIt)
     EXPECT_LT((g_get_monotonic_time() - asked) / 1000, 2000) << "the wait ran on towards its limit of 5 s";
     EXPECT_EQ(answer, u"rgb(0,200,0)|3");
     EXPECT_FALSE(c->RunScript(u"throw new Error('no')", &answer));
+    // The waits leave no message of theirs behind: the thread's loop would
+    // take one for activity and run its idle work (which may ask the page
+    // again) without end.
+    MSG left;
+    EXPECT_FALSE(PeekMessage(&left, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE | PM_NOYIELD))
+        << "message " << left.message;
 
     // Destroyed with its window: the page is gone from the screen.
     HWND hwnd = c->GetHwnd();
