@@ -443,7 +443,11 @@ LRESULT CWebEdit::OnRefreshView(WPARAM, LPARAM)
             frame->SetActiveView(this);
         }
     }
-    if (m_pControl) ::SetFocus(m_pControl->GetHwnd());
+    // The page takes the keyboard when its window has it: a window opened
+    // meanwhile (a popup editor over the page) keeps it.
+    const HWND focus = ::GetFocus();
+    if (m_pControl && (!focus || ::GetAncestor(focus, GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT)))
+        ::SetFocus(m_pControl->GetHwnd());
     return 0;
 }
 
