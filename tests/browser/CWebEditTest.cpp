@@ -7,6 +7,7 @@
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CMultiDocTemplate.h"
+#include "platform/base/utf.h"
 
 #include "tests/app/MdiTestApp.h"
 #include "tests/platform/base/TempTree.h"
@@ -147,6 +148,34 @@ TEST_F(WebEditViewTest, RestoringAViewStatePlacesTheFrame)
     g_restoreMaximized = 1;
     Restore(view, record, 64);
     EXPECT_TRUE(frame->IsZoomed());
+    EXPECT_TRUE(env->messages.empty());
+}
+
+// A ".url" file opens the address it holds; one without an address (or
+// gone) opens nothing and leaves the view as it was.
+TEST_F(WebEditViewTest, AShortcutFileOpensTheAddressItHoldsOrNothing)
+{
+    CWebEdit* view = Open();
+    ASSERT_NE(view, nullptr);
+    MakeFile("site.url", "[InternetShortcut]\nURL=http://localhost/page.html#part\n");
+    MakeFile("empty.url", "[InternetShortcut]\nIconIndex=0\n");
+    struct Case {
+        const char* what;
+        std::string file;
+        int navigations;
+        const char16_t* current;
+    };
+    const Case cases[] = {
+        {"a shortcut without an address", "empty.url", 0, u""},
+        {"a shortcut that is gone", "gone.url", 0, u""},
+        {"a shortcut with an address", "site.url", 1, u"http://localhost/page.html#part"},
+    };
+    for (const Case& c : cases) {
+        const int before = view->GetNavigationCount();
+        view->OpenUrl(nullptr, vesk::Utf8ToUtf16(N(c.file)).c_str(), FALSE);
+        EXPECT_EQ(view->GetNavigationCount() - before, c.navigations) << c.what;
+        EXPECT_EQ(std::u16string(view->GetCurrentUrl().GetString()), c.current) << c.what;
+    }
     EXPECT_TRUE(env->messages.empty());
 }
 

@@ -241,11 +241,18 @@ TEST_F(WebEditorTest, AFileOfAPageTypeOpensInItsPageWhichSavesIt)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// A page whose "File_Save" answers nothing: the program says so in a message
-// box, the title keeps its "*" and the file stays as it was.
-TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
+// A page whose "File_Save" gives no result, by answering nothing or by
+// throwing: the program says so in a message box, the title keeps its "*"
+// and the file stays as it was.
+struct SaveAnswer {
+    const char* name;
+    const char* script;
+};
+class WebEditorSaveWithoutResultTest : public WebEditorTest, public ::testing::WithParamInterface<SaveAnswer> {};
+
+TEST_P(WebEditorSaveWithoutResultTest, LeavesTheDocumentModified)
 {
-    AddNotesType("undefined");
+    AddNotesType(GetParam().script);
     const XWindow main = StartWithCommand("  Application.showGeneratedPage('" + document_.string() + "');\n");
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
@@ -286,6 +293,11 @@ TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
     ASSERT_TRUE(code);
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, WebEditorSaveWithoutResultTest,
+                         ::testing::Values(SaveAnswer{"Nothing", "undefined"},
+                                           SaveAnswer{"AnError", "(function () { throw new Error('no disk'); })()"}),
+                         [](const ::testing::TestParamInfo<SaveAnswer>& info) { return std::string(info.param.name); });
 
 // Outside changes: a newer file brings the reload question, whose "Reload the
 // file" has the page read it again and leaves the document unmodified; a
@@ -405,8 +417,8 @@ TEST_F(WebEditorTest, ACmdUIObjectThePageKeepsIsInertAfterItsUpdate)
 }
 
 // Files dropped on the page go to its "Edit_OnDropFile", one call a file,
-// all with the same point; a folder is no file for the page. The engine
-// opens none of them.
+// all with the same point; a folder, and a name past the system's path
+// limit, are no files for the page. The engine opens none of them.
 TEST_F(WebEditorTest, FilesDroppedOnThePageGoToItsDropFunction)
 {
     XdndSource source;
@@ -415,6 +427,8 @@ TEST_F(WebEditorTest, FilesDroppedOnThePageGoToItsDropFunction)
     const auto one = Program().AddDocument("drops/one.txt", "1\n");
     const auto two = Program().AddDocument("drops/two.txt", "2\n");
     const auto three = Program().AddDocument("drops/three.txt", "3\n");
+    const auto deep = Program().AddDocument("drops/" + std::string(120, 'd') + "/" + std::string(140, 'n') + ".txt", "deep\n");
+    ASSERT_GE(deep.string().size(), 260u);
     const XWindow main = OpenNotes();
     ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
     const auto info = GetWindowInfo(main);
@@ -423,7 +437,7 @@ TEST_F(WebEditorTest, FilesDroppedOnThePageGoToItsDropFunction)
     ASSERT_TRUE(WaitUntil([&] { return Calls().find("Edit_OnDropFile " + one.string() + " at ") != std::string::npos; }))
         << Calls();
     ASSERT_EQ(source.Drop(main, info->x + info->width / 2 + 20, info->y + info->height / 2,
-                          {one.parent_path(), one, two, three}),
+                          {one.parent_path(), one, deep, two, three}),
               "");
     ASSERT_TRUE(WaitUntil([&] { return Calls().find("Edit_OnDropFile " + three.string()) != std::string::npos; }))
         << Calls();
@@ -437,6 +451,7 @@ TEST_F(WebEditorTest, FilesDroppedOnThePageGoToItsDropFunction)
         points.push_back(line.substr(line.rfind(" at ") + 4));
     }
     ASSERT_EQ(points.size(), 4u) << calls;
+    EXPECT_EQ(calls.find("Edit_OnDropFile " + deep.string()), std::string::npos) << calls;
     EXPECT_EQ(points[1], points[2]);
     EXPECT_EQ(points[2], points[3]);
     EXPECT_NE(points[0], points[1]) << "the point is not where the files were dropped";
