@@ -237,7 +237,9 @@ void CWebEdit::OnSize(UINT nType, int cx, int cy)
 
 void CWebEdit::OnSetFocus(CWnd* pOldWnd)
 {
-    if (m_pControl && ::IsWindow(m_pControl->GetHwnd())) ::SetFocus(m_pControl->GetHwnd());
+    // A page that does not answer would swallow the keys: the view keeps
+    // them, so that the program's own keys still work.
+    if (m_pControl && ::IsWindow(m_pControl->GetHwnd()) && m_pControl->Responsive()) ::SetFocus(m_pControl->GetHwnd());
     else CView::OnSetFocus(pOldWnd);
 }
 
@@ -454,7 +456,7 @@ LRESULT CWebEdit::OnRefreshView(WPARAM, LPARAM)
     // meanwhile (a popup editor over the page) keeps it.
     const HWND focus = ::GetFocus();
     if (m_pControl && (!focus || ::GetAncestor(focus, GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT)))
-        ::SetFocus(m_pControl->GetHwnd());
+        ::SetFocus(m_pControl->Responsive() ? m_pControl->GetHwnd() : m_hWnd);
     return 0;
 }
 

@@ -568,7 +568,7 @@ void WebBrowserControl::SetMessageFilter(bool (*filter)(MSG* msg)) { g_messageFi
 
 bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* result, unsigned timeoutMs)
 {
-    if (!view_) return false;
+    if (!view_ || !Responsive()) return false;
     auto wait = std::make_shared<ScriptWait>();
     wait->thread = GetCurrentThreadId();
     const std::string code = Utf16ToUtf8(script);
@@ -580,6 +580,7 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
     HWND hwnd = hwnd_;
     while (!wait->done) {
         const DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs && IsWindow(hwnd)) late_ = std::shared_ptr<const bool>(wait, &wait->done);
         if (spent >= timeoutMs || !IsWindow(hwnd)) return false;
         MSG m;
         while (!wait->done && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -504,6 +504,60 @@ TEST_F(WebEditorTest, ThePagesOwnCommandsAreUndoneRedoneAndRepeated)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// A page whose "Application_Init" never returns: the program stays usable
+// (a hot key's script runs meanwhile), says once that the page does not
+// answer, closes the page's window when asked and ends as usual.
+TEST_F(WebEditorTest, APageThatNeverStartsLeavesTheProgramUsable)
+{
+    AddNotesType("true");
+    std::string page = EditorPage("true");
+    const std::string init = "function Application_Init(w) {";
+    page.replace(page.find(init), init.size(), init + "\n  log('looping');\n  for (;;) {}");
+    page_ = Program().AddDocument("editor/NotesEditor.html", page);
+    const auto output = Program().WorkDir() / "results.txt";
+    // The first press shows the file, each later one writes what the Results
+    // tab shows.
+    const XWindow main = StartWithCommand(
+        "  var n = Number(Application.getConfiguration('Check', 'presses', '0')) + 1;\n"
+        "  Application.setConfiguration('Check', 'presses', String(n));\n"
+        "  if (n == 1) { Application.showGeneratedPage('" + document_.string() + "'); return; }\n"
+        "  var e = getOutput('Results', false).getEditor();\n"
+        "  var count = e.getLineCount();\n"
+        "  var text = count ? e.copy(0, 0, count - 1, e.getLineLength(count - 1)) : '';\n"
+        "  newFile('" + output.string() + "').writeText(n + ':' + text);\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("looping"); }, kFirstPageLimit)) << Calls() << Program().Diagnosis();
+    const std::string warning = "Warning: the page file://" + page_.string() + " does not answer.";
+    // What the Results tab shows, asked for by the hot key (keys the page
+    // swallowed while it was being waited for get no answer).
+    const auto results = [&] {
+        std::filesystem::remove(output);
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        std::string shown;
+        WaitUntil([&] { return (shown = ReadFileText(output)).find(':') != std::string::npos; }, Ms(3000));
+        const size_t colon = shown.find(':');
+        return colon == std::string::npos ? std::string("(no answer)") : shown.substr(colon + 1);
+    };
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = results()).find(warning) != std::string::npos; }, Ms(20000)))
+        << shown;
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+
+    // Closed: the page's window goes although the page still does not answer.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+F4"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("todo") == std::string::npos; }, Ms(20000)))
+        << WindowTitle(main);
+    shown = results();
+    size_t count = 0;
+    for (size_t at = shown.find(warning); at != std::string::npos; at = shown.find(warning, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << shown;
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // A page a script adds as a tab of the project panel shows there once the
 // tab is selected, and reaches the program through window.external.
 TEST_F(WebEditorTest, APageTabOfTheProjectPanelShowsItsPage)
