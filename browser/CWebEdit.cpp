@@ -538,10 +538,7 @@ LRESULT CWebEdit::OnStoreViewState(WPARAM, LPARAM lParam)
     auto* archive = reinterpret_cast<CArchive*>(lParam);
     if (!archive) return 0;
     EditorViewState state;
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetWindowPlacement(&wp)) {
-        state.SetPlacement(wp);
+    if (CFrameWnd* frame = GetParentFrame(); frame && state.TakePlacementOf(frame->m_hWnd)) {
         // A maximised active child comes back maximised, whatever its own
         // placement says.
         auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());

@@ -37,6 +37,16 @@ protected:
         env.reset();
         TempTree::TearDown();
     }
+    // A view whose frame is restored (not maximised) at the rectangle.
+    CWebEdit* OpenRestoredAt(int x, int y, int width, int height)
+    {
+        CWebEdit* view = Open();
+        if (!view) return nullptr;
+        CFrameWnd* frame = view->GetParentFrame();
+        frame->ShowWindow(SW_RESTORE);
+        frame->MoveWindow(x, y, width, height);
+        return view;
+    }
     CWebEdit* Open()
     {
         CDocument* doc = pages->OpenDocumentFile(nullptr);
@@ -90,11 +100,9 @@ protected:
 // then six zeros. A maximised child is stored maximised.
 TEST_F(WebEditViewTest, TheViewStateRecordHoldsTheFramesPlacement)
 {
-    CWebEdit* view = Open();
+    CWebEdit* view = OpenRestoredAt(12, 14, 300, 200);
     ASSERT_NE(view, nullptr);
     CFrameWnd* frame = view->GetParentFrame();
-    frame->ShowWindow(SW_RESTORE);
-    frame->MoveWindow(12, 14, 300, 200);
     std::vector<int32_t> record = Stored(view);
     ASSERT_EQ(record.size(), 16u);
     EXPECT_EQ(record[0], 0);
@@ -115,11 +123,9 @@ TEST_F(WebEditViewTest, TheViewStateRecordHoldsTheFramesPlacement)
 // maximised. A record that ends early, or holds no placement, moves nothing.
 TEST_F(WebEditViewTest, RestoringAViewStatePlacesTheFrame)
 {
-    CWebEdit* view = Open();
+    CWebEdit* view = OpenRestoredAt(40, 50, 100, 100);
     ASSERT_NE(view, nullptr);
     CFrameWnd* frame = view->GetParentFrame();
-    frame->ShowWindow(SW_RESTORE);
-    frame->MoveWindow(40, 50, 100, 100);
     std::vector<int32_t> record(16, 0);
     record[1] = SW_SHOWNORMAL;
     record[6] = 30, record[7] = 20, record[8] = 230, record[9] = 170;
