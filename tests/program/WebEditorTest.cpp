@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -554,6 +555,43 @@ TEST_F(WebEditorTest, APageThatNeverStartsLeavesTheProgramUsable)
     size_t count = 0;
     for (size_t at = shown.find(warning); at != std::string::npos; at = shown.find(warning, at + 1)) ++count;
     EXPECT_EQ(count, 1u) << shown;
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Types whose editor page cannot be shown: a page file that is missing, and
+// an address that is neither "http://" nor a file. A file of each still
+// opens (the engine shows its error page), the script that showed them goes
+// on, and the program ends as usual.
+TEST_F(WebEditorTest, AFileWhosePageCannotBeShownOpensWithoutHarm)
+{
+    struct Kind {
+        const char* name;
+        const char* extension;
+        std::string page;
+    };
+    const Kind kinds[] = {
+        {"Missing page", ".mpg", (Program().WorkDir() / "editor" / "missing.html").string()},
+        {"Odd page", ".opg", "nothing-here:/page"},
+    };
+    std::string startup = "!!script\nfunction OnNotify() {\n";
+    std::string show;
+    std::vector<std::filesystem::path> files;
+    for (const Kind& k : kinds) {
+        startup += "  Application.createDocumentType('" + std::string(k.name) + "', 'X', 'X', '" + k.extension +
+                   "', '" + k.page + "');\n";
+        files.push_back(Program().AddDocument(std::string("file") + k.extension, "text\n"));
+        show += "  Application.showGeneratedPage('" + files.back().string() + "');\n";
+    }
+    Program().AddTool("EventHandlers/Startup/onStartup.script", startup + "}\n!!/script\n");
+    const XWindow main = StartWithCommand(show + "  Application.setConfiguration('Check', 'shown', 'yes');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("shown=yes"); }, kFirstPageLimit))
+        << ReadFileText(Program().SettingsFile()) << Program().Diagnosis();
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("file") != std::string::npos; })) << WindowTitle(main);
+    Program().SettledShot(main, "pages-that-cannot-show");
+    for (const auto& file : files) EXPECT_EQ(ReadFileText(file), "text\n");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
