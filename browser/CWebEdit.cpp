@@ -7,7 +7,12 @@
 #include "browser/CWebDoc.h"
 #include "browser/CWebEditCommand.h"
 #include "browser/InternetShortcut.h"
+#include "app/workspace/CWorkspaceDoc.h" // g_restoreMaximized
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/EditorViewState.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/CMDIFrameWnd.h"
 #include "editor/view/EditorMessages.h" // UM_EDITOR_ATTACH_CLIENT, UM_EDITOR_IS_MODIFIED, ...
 #include "editor/seams/MainWindowMessages.h" // UM_RELOAD_DOCUMENT
 #include "languages/views/popup/MiniEditMessages.h"
@@ -158,6 +163,8 @@ BEGIN_MESSAGE_MAP(CWebEdit, CView)
     ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnAttachClient)
     ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnDetachClient)
     ON_MESSAGE(UM_WEBEDIT_DROP_FILES, OnDropFiles)
+    ON_MESSAGE(UM_EDITOR_STORE_VIEW_STATE, OnStoreViewState)
+    ON_MESSAGE(UM_EDITOR_RESTORE_VIEW_STATE, OnRestoreViewState)
     ON_COMMAND(kCmdSelectAll, OnSelectAll)
     ON_COMMAND(kCmdClear, OnClear)
     ON_COMMAND(kCmdCopy, OnCopy)
@@ -230,7 +237,9 @@ void CWebEdit::OnSize(UINT nType, int cx, int cy)
 
 void CWebEdit::OnSetFocus(CWnd* pOldWnd)
 {
-    if (m_pControl && ::IsWindow(m_pControl->GetHwnd())) ::SetFocus(m_pControl->GetHwnd());
+    // A page that does not answer would swallow the keys: the view keeps
+    // them, so that the program's own keys still work.
+    if (m_pControl && ::IsWindow(m_pControl->GetHwnd()) && m_pControl->Responsive()) ::SetFocus(m_pControl->GetHwnd());
     else CView::OnSetFocus(pOldWnd);
 }
 
@@ -443,7 +452,11 @@ LRESULT CWebEdit::OnRefreshView(WPARAM, LPARAM)
             frame->SetActiveView(this);
         }
     }
-    if (m_pControl) ::SetFocus(m_pControl->GetHwnd());
+    // The page takes the keyboard when its window has it: a window opened
+    // meanwhile (a popup editor over the page) keeps it.
+    const HWND focus = ::GetFocus();
+    if (m_pControl && (!focus || ::GetAncestor(focus, GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT)))
+        ::SetFocus(m_pControl->Responsive() ? m_pControl->GetHwnd() : m_hWnd);
     return 0;
 }
 
@@ -516,6 +529,52 @@ LRESULT CWebEdit::OnDropFiles(WPARAM, LPARAM lParam)
         ClearArgs(args);
     }
     return 1;
+}
+
+// The view's state is its frame's placement; a page keeps no rows or
+// selection of the program's, so the record's last six values are zeros.
+LRESULT CWebEdit::OnStoreViewState(WPARAM, LPARAM lParam)
+{
+    auto* archive = reinterpret_cast<CArchive*>(lParam);
+    if (!archive) return 0;
+    EditorViewState state;
+    if (CFrameWnd* frame = GetParentFrame(); frame && state.TakePlacementOf(frame->m_hWnd)) {
+        // A maximised active child comes back maximised, whatever its own
+        // placement says.
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        BOOL maximized = FALSE;
+        if (main && ::IsWindow(main->m_hWnd) && main->MDIGetActive(&maximized) && maximized) {
+            state.flags = WPF_RESTORETOMAXIMIZED;
+            state.showCmd = SW_SHOWMAXIMIZED;
+        }
+    }
+    state.Store(*archive);
+    return 0;
+}
+
+LRESULT CWebEdit::OnRestoreViewState(WPARAM wParam, LPARAM lParam)
+{
+    EditorViewState state;
+    if (auto* archive = reinterpret_cast<CArchive*>(lParam)) {
+        try {
+            state.Load(*archive);
+        } catch (CArchiveException* e) {
+            // A record that ends early restores nothing.
+            e->Delete();
+            return 0;
+        }
+    } else if (const auto* given = reinterpret_cast<const EditorViewState*>(wParam)) {
+        state = *given;
+    }
+    CFrameWnd* frame = GetParentFrame();
+    if (!state.IsPresent() || !frame) return 0;
+    WINDOWPLACEMENT wp = state.Placement();
+    if (g_restoreMaximized != 0) {
+        wp.flags = WPF_RESTORETOMAXIMIZED;
+        wp.showCmd = SW_SHOWMAXIMIZED;
+    }
+    frame->SetWindowPlacement(&wp);
+    return 0;
 }
 
 void CWebEdit::OnContextMenu(CWnd*, CPoint point)

@@ -176,6 +176,8 @@ protected:
     afx_msg LRESULT OnAttachClient(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDetachClient(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStoreViewState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRestoreViewState(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSelectAll();
     afx_msg void OnClear();
     afx_msg void OnCopy();

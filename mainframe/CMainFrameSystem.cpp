@@ -11,6 +11,8 @@
 #include "app/shell/CTheApp.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/SingleInstance.h"
+#include "browser/CWebDoc.h"
+#include "browser/CWebEdit.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/seams/MainWindowMessages.h"
@@ -142,7 +144,15 @@ void CMainFrame::OnSetFocus(CWnd* pOldWnd)
     for (POSITION t = manager->GetFirstDocTemplatePosition(); t;) {
         CDocTemplate* docTemplate = manager->GetNextDocTemplate(t);
         for (POSITION d = docTemplate ? docTemplate->GetFirstDocPosition() : nullptr; d;) {
-            auto* document = dynamic_cast<CEditorsDoc*>(docTemplate->GetNextDoc(d));
+            CDocument* any = docTemplate->GetNextDoc(d);
+            // A file edited through a page is looked at by its view.
+            if (auto* web = dynamic_cast<CWebDoc*>(any)) {
+                CWebEdit* view = web->GetWebEdit();
+                if (view && ::IsWindow(view->m_hWnd) && ::IsWindowVisible(view->m_hWnd))
+                    view->PostMessage(UM_RELOAD_DOCUMENT, 0, 0);
+                continue;
+            }
+            auto* document = dynamic_cast<CEditorsDoc*>(any);
             if (!document) continue;
             POSITION v = document->GetFirstViewPosition();
             CView* first = v ? document->GetNextView(v) : nullptr;

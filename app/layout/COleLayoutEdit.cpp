@@ -244,10 +244,8 @@ LRESULT COleLayoutEdit::OnStoreViewState(WPARAM, LPARAM lParam)
     if (!archive) return 0;
     // The frame's placement; a layout has no rows or selection to keep.
     EditorViewState state;
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
     CFrameWnd* frame = GetParentFrame();
-    if (frame && frame->GetWindowPlacement(&wp)) state.SetPlacement(wp);
+    state.TakePlacementOf(frame ? frame->m_hWnd : nullptr);
     state.Store(*archive);
     return 0;
 }

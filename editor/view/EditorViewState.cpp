@@ -44,6 +44,15 @@ void EditorViewState::SetPlacement(const WINDOWPLACEMENT& wp)
     normalRect[3] = wp.rcNormalPosition.bottom;
 }
 
+bool EditorViewState::TakePlacementOf(HWND window)
+{
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!window || !::IsWindow(window) || !::GetWindowPlacement(window, &wp)) return false;
+    SetPlacement(wp);
+    return true;
+}
+
 WINDOWPLACEMENT EditorViewState::Placement() const
 {
     WINDOWPLACEMENT wp{};

@@ -36,6 +36,9 @@ struct EditorViewState {
     bool IsPresent() const;
     // The placement fields from a frame's placement, and back.
     void SetPlacement(const WINDOWPLACEMENT& wp);
+    // The placement of a window (a view's frame); false, the record left
+    // as it was, without one.
+    bool TakePlacementOf(HWND window);
     WINDOWPLACEMENT Placement() const;
     // The 64-byte form. Store raises the archive's wrong-direction error on
     // a loading archive; Load on a storing one, and end-of-file on a short

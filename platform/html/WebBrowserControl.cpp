@@ -9,6 +9,7 @@
 #include "platform/html/BrowserEvents.h"
 #include "platform/html/DesignPageScheme.h"
 #include "platform/html/PageBridge.h"
+#include "platform/html/PageFileDrops.h"
 #include "platform/html/WebBrowserAutomation.h"
 
 #include <webkit2/webkit2.h>
@@ -88,6 +89,13 @@ void KeepScriptContext(JSCContext* context)
 }
 
 bool (*g_messageFilter)(MSG* msg) = nullptr;
+
+// The message that wakes a thread waiting for a script's answer.
+UINT ScriptAnswerMessage()
+{
+    static const UINT message = RegisterWindowMessage(u"VeskScriptAnswer");
+    return message;
+}
 
 struct ScriptWait {
     bool done = false;
@@ -270,7 +278,7 @@ struct WebBrowserControl::Signals {
         w.done = true;
         // The layer's wait sleeps until a message of its own comes (the
         // engine's answer only runs a source of the main context).
-        PostThreadMessage(w.thread, WM_NULL, 0, 0);
+        PostThreadMessage(w.thread, ScriptAnswerMessage(), 0, 0);
     }
 };
 
@@ -315,6 +323,7 @@ WebBrowserControl* WebBrowserControl::Create(HWND parent, const RECT& rect, UINT
     g_signal_connect(view, "context-menu", G_CALLBACK(Signals::ContextMenu), raw);
     g_signal_connect(view, "notify::title", G_CALLBACK(Signals::TitleChanged), raw);
     g_signal_connect(view, "script-dialog", G_CALLBACK(Signals::ScriptDialog), raw);
+    HandFileDropsToWindows(view);
     self->bridge_ = new PageBridge(self);
     {
         WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(self->view_);
@@ -559,7 +568,7 @@ void WebBrowserControl::SetMessageFilter(bool (*filter)(MSG* msg)) { g_messageFi
 
 bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* result, unsigned timeoutMs)
 {
-    if (!view_) return false;
+    if (!view_ || !Responsive()) return false;
     auto wait = std::make_shared<ScriptWait>();
     wait->thread = GetCurrentThreadId();
     const std::string code = Utf16ToUtf8(script);
@@ -571,6 +580,7 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
     HWND hwnd = hwnd_;
     while (!wait->done) {
         const DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs && IsWindow(hwnd)) late_ = std::shared_ptr<const bool>(wait, &wait->done);
         if (spent >= timeoutMs || !IsWindow(hwnd)) return false;
         MSG m;
         while (!wait->done && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -585,6 +595,13 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
             DispatchMessage(&m);
         }
         if (!wait->done) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
+    }
+    // The wake-up is the wait's own: left in the queue, the thread's loop
+    // would take it for activity and run its idle work again, which may ask
+    // the page again (a command update), and so on without end.
+    MSG woken;
+    while (PeekMessage(&woken, reinterpret_cast<HWND>(-1), ScriptAnswerMessage(), ScriptAnswerMessage(),
+                       PM_REMOVE | PM_NOYIELD)) {
     }
     if (result) *result = wait->result;
     return wait->ok;

@@ -12,6 +12,7 @@
 #include "platform/com/oaidl.h"
 #include "platform/win/winuser.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,10 @@ public:
     // the thread's messages while it waits, at most `timeoutMs`. False when
     // the script threw, the page did not answer in time, or no page is there.
     bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000);
+    // Whether the page answers scripts: not while a script that outlasted
+    // its wait has not come back (the page is busy, maybe for ever). Until
+    // it has, RunScript gives up at once rather than wait again.
+    bool Responsive() const { return !late_ || *late_; }
     // What the thread's own message loop does with a message before it is
     // dispatched (its accelerators): true when it took the message. The
     // waits for a page offer each message to it first.
@@ -126,6 +131,7 @@ private:
     WebBrowserAutomation* automation_ = nullptr; // made on first request; one reference
     int answering_ = 0;          // page requests being answered now
     bool deleteWhenDone_ = false; // the window went while a request was answered
+    std::shared_ptr<const bool> late_; // whether the script that outlasted its wait has come back
 };
 
 } // namespace vesk::html

@@ -89,9 +89,7 @@ protected:
 
 // The script shows the file in its page first (the shot "no_popup" shows a
 // script's error), and opens a second popup once the first has closed.
-// Off: both popups now come and give their text back, but the program then
-// does not end when asked to; cause not found yet.
-TEST_F(PopupEditorTest, DISABLED_TypedLinesComeBackToTheScriptWhenThePopupCloses)
+TEST_F(PopupEditorTest, TypedLinesComeBackToTheScriptWhenThePopupCloses)
 {
     const auto page = Program().AddDocument("NotesEditor.html", "<html><body>notes</body></html>\n");
     const auto document = Program().AddDocument("Todo.npg", "todo\n");
@@ -152,6 +150,23 @@ TEST_F(PopupEditorTest, DISABLED_TypedLinesComeBackToTheScriptWhenThePopupCloses
     ASSERT_TRUE(Key("alt+F4"));
     EXPECT_TRUE(WaitUntil([&] { return !Viewable(again); }));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(result) == "(nothing)" + before; })) << ReadFileText(result);
+
+    // The typed text changed the page's document: leaving asks about it, and
+    // No leaves the file as it was.
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Todo*") != std::string::npos; }))
+        << WindowTitle(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    const auto mainWidth = mainInfo->width;
+    XWindow question = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (question = MessageBoxOf(mainWidth)) != 0; }));
+    ASSERT_TRUE(FocusWindow(question));
+    ASSERT_TRUE(Key("n"));
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_EQ(ReadFileText(document), "todo\n");
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 

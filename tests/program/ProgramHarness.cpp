@@ -453,13 +453,19 @@ bool TypeText(const std::string& text)
 
 bool MovePointer(XWindow id, int x, int y)
 {
-    std::vector<std::string> argv{"xdotool", "mousemove", "--sync"};
-    if (id) {
-        argv.push_back("--window");
-        argv.push_back(std::to_string(id));
+    // A synchronous move waits for the pointer to move, and so waits to its
+    // limit when the pointer is already there: it comes from a pixel beside.
+    std::vector<std::string> argv{"xdotool"};
+    for (const int dx : {x > 0 ? -1 : 1, 0}) {
+        argv.push_back("mousemove");
+        if (dx == 0) argv.push_back("--sync");
+        if (id) {
+            argv.push_back("--window");
+            argv.push_back(std::to_string(id));
+        }
+        argv.push_back(std::to_string(x + dx));
+        argv.push_back(std::to_string(y));
     }
-    argv.push_back(std::to_string(x));
-    argv.push_back(std::to_string(y));
     return RunTool(argv, Ms(5000)).Ok();
 }
 

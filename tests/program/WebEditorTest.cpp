@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -164,6 +165,10 @@ protected:
                 if (shot->At(x, y) == kPage && shot->At(x + 40, y + 40) == colour) return Click(main, x + 40, y + 40);
         return false;
     }
+    // Edit/Select All through the menu: in the page's fields the engine
+    // keeps Ctrl+A as its own. "Paste as HTML" has the same letter, so the
+    // second press reaches Select All.
+    bool SelectAllByMenu() { return Key("alt+e") && Key("a") && Key("a") && Key("Return"); }
     // The calls recorded after the last one that is `line`.
     std::string CallsAfter(const std::string& line)
     {
@@ -237,11 +242,18 @@ TEST_F(WebEditorTest, AFileOfAPageTypeOpensInItsPageWhichSavesIt)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// A page whose "File_Save" answers nothing: the program says so in a message
-// box, the title keeps its "*" and the file stays as it was.
-TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
+// A page whose "File_Save" gives no result, by answering nothing or by
+// throwing: the program says so in a message box, the title keeps its "*"
+// and the file stays as it was.
+struct SaveAnswer {
+    const char* name;
+    const char* script;
+};
+class WebEditorSaveWithoutResultTest : public WebEditorTest, public ::testing::WithParamInterface<SaveAnswer> {};
+
+TEST_P(WebEditorSaveWithoutResultTest, LeavesTheDocumentModified)
 {
-    AddNotesType("undefined");
+    AddNotesType(GetParam().script);
     const XWindow main = StartWithCommand("  Application.showGeneratedPage('" + document_.string() + "');\n");
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
@@ -283,13 +295,16 @@ TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+INSTANTIATE_TEST_SUITE_P(Answers, WebEditorSaveWithoutResultTest,
+                         ::testing::Values(SaveAnswer{"Nothing", "undefined"},
+                                           SaveAnswer{"AnError", "(function () { throw new Error('no disk'); })()"}),
+                         [](const ::testing::TestParamInfo<SaveAnswer>& info) { return std::string(info.param.name); });
+
 // Outside changes: a newer file brings the reload question, whose "Reload the
 // file" has the page read it again and leaves the document unmodified; a
 // file made read-only is told to the page, and the page's edits then mark
 // nothing and Ctrl+S saves nothing.
-// Off: no reload question comes within 20 s of the outside write while the
-// page's window is active; cause not found yet.
-TEST_F(WebEditorTest, DISABLED_OutsideChangesReachThePage)
+TEST_F(WebEditorTest, OutsideChangesReachThePage)
 {
     AddNotesType("true");
     const XWindow main = OpenNotes();
@@ -338,7 +353,7 @@ TEST_F(WebEditorTest, DISABLED_OutsideChangesReachThePage)
         << Calls();
     ASSERT_TRUE(Key("ctrl+s"));
     // A command the page hears after the save's keys.
-    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(SelectAllByMenu());
     ASSERT_TRUE(WaitUntil([&] { return CountOf("Edit_SelectAll") == 1; })) << Calls();
     EXPECT_EQ(CountOf("File_Save " + document_.string() + " false"), 0) << Calls();
     EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
@@ -348,21 +363,16 @@ TEST_F(WebEditorTest, DISABLED_OutsideChangesReachThePage)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// The Edit commands: Select All (by its keys) goes to the page's function,
-// Edit/Copy (the page has none) to the engine, which copies the page's
-// selection; Edit/Cut is greyed by the page's update function and does
-// nothing.
-// Off: Ctrl+A in the page's text area does not reach "Edit_SelectAll": the
-// engine takes it there as its own Select All and so never hands it back,
-// and the program hears only the keys a page leaves (Ctrl+S, which the
-// engine does not bind, reaches it from the text area).
-TEST_F(WebEditorTest, DISABLED_EditCommandsGoToThePageOrTheEngine)
+// The Edit commands: Edit/Select All goes to the page's function, Edit/Copy
+// (the page has none) to the engine, which copies the page's selection;
+// Edit/Cut is greyed by the page's update function and does nothing.
+TEST_F(WebEditorTest, EditCommandsGoToThePageOrTheEngine)
 {
     AddNotesType("true");
     const XWindow main = OpenNotes();
     ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
     ASSERT_TRUE(ClickOn(main, kTextArea));
-    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(SelectAllByMenu());
     ASSERT_TRUE(WaitUntil([&] { return Called("Edit_SelectAll"); })) << Calls();
     ASSERT_TRUE(Key("alt+e"));
     ASSERT_TRUE(Key("c"));
@@ -372,7 +382,7 @@ TEST_F(WebEditorTest, DISABLED_EditCommandsGoToThePageOrTheEngine)
     ASSERT_TRUE(Key("t"));
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(Key("Escape"));
-    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(SelectAllByMenu());
     ASSERT_TRUE(WaitUntil([&] { return CountOf("Edit_SelectAll") == 2; })) << Calls();
     EXPECT_EQ(CountOf("input"), 0) << "the greyed Cut changed the text: " << Calls();
     EXPECT_TRUE(ShowsFile(main, false)) << WindowTitle(main);
@@ -408,11 +418,9 @@ TEST_F(WebEditorTest, ACmdUIObjectThePageKeepsIsInertAfterItsUpdate)
 }
 
 // Files dropped on the page go to its "Edit_OnDropFile", one call a file,
-// all with the same point; a folder is no file for the page. The engine
-// opens none of them.
-// Off: the drop on the main window over the page reaches no "Edit_OnDropFile";
-// cause not found yet.
-TEST_F(WebEditorTest, DISABLED_FilesDroppedOnThePageGoToItsDropFunction)
+// all with the same point; a folder, and a name past the system's path
+// limit, are no files for the page. The engine opens none of them.
+TEST_F(WebEditorTest, FilesDroppedOnThePageGoToItsDropFunction)
 {
     XdndSource source;
     if (!source.Ready()) GTEST_SKIP() << "libX11 cannot be loaded to act as the drag source";
@@ -420,6 +428,8 @@ TEST_F(WebEditorTest, DISABLED_FilesDroppedOnThePageGoToItsDropFunction)
     const auto one = Program().AddDocument("drops/one.txt", "1\n");
     const auto two = Program().AddDocument("drops/two.txt", "2\n");
     const auto three = Program().AddDocument("drops/three.txt", "3\n");
+    const auto deep = Program().AddDocument("drops/" + std::string(120, 'd') + "/" + std::string(140, 'n') + ".txt", "deep\n");
+    ASSERT_GE(deep.string().size(), 260u);
     const XWindow main = OpenNotes();
     ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
     const auto info = GetWindowInfo(main);
@@ -428,7 +438,7 @@ TEST_F(WebEditorTest, DISABLED_FilesDroppedOnThePageGoToItsDropFunction)
     ASSERT_TRUE(WaitUntil([&] { return Calls().find("Edit_OnDropFile " + one.string() + " at ") != std::string::npos; }))
         << Calls();
     ASSERT_EQ(source.Drop(main, info->x + info->width / 2 + 20, info->y + info->height / 2,
-                          {one.parent_path(), one, two, three}),
+                          {one.parent_path(), one, deep, two, three}),
               "");
     ASSERT_TRUE(WaitUntil([&] { return Calls().find("Edit_OnDropFile " + three.string()) != std::string::npos; }))
         << Calls();
@@ -442,6 +452,7 @@ TEST_F(WebEditorTest, DISABLED_FilesDroppedOnThePageGoToItsDropFunction)
         points.push_back(line.substr(line.rfind(" at ") + 4));
     }
     ASSERT_EQ(points.size(), 4u) << calls;
+    EXPECT_EQ(calls.find("Edit_OnDropFile " + deep.string()), std::string::npos) << calls;
     EXPECT_EQ(points[1], points[2]);
     EXPECT_EQ(points[2], points[3]);
     EXPECT_NE(points[0], points[1]) << "the point is not where the files were dropped";
@@ -490,6 +501,97 @@ TEST_F(WebEditorTest, ThePagesOwnCommandsAreUndoneRedoneAndRepeated)
     ASSERT_TRUE(Key("ctrl+z"));
     ASSERT_TRUE(WaitUntil([&] { return CountOf("undo 1") == 3; })) << Calls();
     EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A page whose "Application_Init" never returns: the program stays usable
+// (a hot key's script runs meanwhile), says once that the page does not
+// answer, closes the page's window when asked and ends as usual.
+TEST_F(WebEditorTest, APageThatNeverStartsLeavesTheProgramUsable)
+{
+    AddNotesType("true");
+    std::string page = EditorPage("true");
+    const std::string init = "function Application_Init(w) {";
+    page.replace(page.find(init), init.size(), init + "\n  log('looping');\n  for (;;) {}");
+    page_ = Program().AddDocument("editor/NotesEditor.html", page);
+    const auto output = Program().WorkDir() / "results.txt";
+    // The first press shows the file, each later one writes what the Results
+    // tab shows.
+    const XWindow main = StartWithCommand(
+        "  var n = Number(Application.getConfiguration('Check', 'presses', '0')) + 1;\n"
+        "  Application.setConfiguration('Check', 'presses', String(n));\n"
+        "  if (n == 1) { Application.showGeneratedPage('" + document_.string() + "'); return; }\n"
+        "  var e = getOutput('Results', false).getEditor();\n"
+        "  var count = e.getLineCount();\n"
+        "  var text = count ? e.copy(0, 0, count - 1, e.getLineLength(count - 1)) : '';\n"
+        "  newFile('" + output.string() + "').writeText(n + ':' + text);\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("looping"); }, kFirstPageLimit)) << Calls() << Program().Diagnosis();
+    const std::string warning = "Warning: the page file://" + page_.string() + " does not answer.";
+    // What the Results tab shows, asked for by the hot key (keys the page
+    // swallowed while it was being waited for get no answer).
+    const auto results = [&] {
+        std::filesystem::remove(output);
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        std::string shown;
+        WaitUntil([&] { return (shown = ReadFileText(output)).find(':') != std::string::npos; }, Ms(3000));
+        const size_t colon = shown.find(':');
+        return colon == std::string::npos ? std::string("(no answer)") : shown.substr(colon + 1);
+    };
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = results()).find(warning) != std::string::npos; }, Ms(20000)))
+        << shown;
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+
+    // Closed: the page's window goes although the page still does not answer.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+F4"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("todo") == std::string::npos; }, Ms(20000)))
+        << WindowTitle(main);
+    shown = results();
+    size_t count = 0;
+    for (size_t at = shown.find(warning); at != std::string::npos; at = shown.find(warning, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << shown;
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Types whose editor page cannot be shown: a page file that is missing, and
+// an address that is neither "http://" nor a file. A file of each still
+// opens (the engine shows its error page), the script that showed them goes
+// on, and the program ends as usual.
+TEST_F(WebEditorTest, AFileWhosePageCannotBeShownOpensWithoutHarm)
+{
+    struct Kind {
+        const char* name;
+        const char* extension;
+        std::string page;
+    };
+    const Kind kinds[] = {
+        {"Missing page", ".mpg", (Program().WorkDir() / "editor" / "missing.html").string()},
+        {"Odd page", ".opg", "nothing-here:/page"},
+    };
+    std::string startup = "!!script\nfunction OnNotify() {\n";
+    std::string show;
+    std::vector<std::filesystem::path> files;
+    for (const Kind& k : kinds) {
+        startup += "  Application.createDocumentType('" + std::string(k.name) + "', 'X', 'X', '" + k.extension +
+                   "', '" + k.page + "');\n";
+        files.push_back(Program().AddDocument(std::string("file") + k.extension, "text\n"));
+        show += "  Application.showGeneratedPage('" + files.back().string() + "');\n";
+    }
+    Program().AddTool("EventHandlers/Startup/onStartup.script", startup + "}\n!!/script\n");
+    const XWindow main = StartWithCommand(show + "  Application.setConfiguration('Check', 'shown', 'yes');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("shown=yes"); }, kFirstPageLimit))
+        << ReadFileText(Program().SettingsFile()) << Program().Diagnosis();
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("file") != std::string::npos; })) << WindowTitle(main);
+    Program().SettledShot(main, "pages-that-cannot-show");
+    for (const auto& file : files) EXPECT_EQ(ReadFileText(file), "text\n");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

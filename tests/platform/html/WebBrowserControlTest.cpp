@@ -209,12 +209,40 @@ TEST_F(WebBrowserControlUnderX, ShowsAPageOverItsWindowAndFollowsIt)
     EXPECT_LT((g_get_monotonic_time() - asked) / 1000, 2000) << "the wait ran on towards its limit of 5 s";
     EXPECT_EQ(answer, u"rgb(0,200,0)|3");
     EXPECT_FALSE(c->RunScript(u"throw new Error('no')", &answer));
+    // The waits leave no message of theirs behind: the thread's loop would
+    // take one for activity and run its idle work (which may ask the page
+    // again) without end.
+    MSG left;
+    EXPECT_FALSE(PeekMessage(&left, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE | PM_NOYIELD))
+        << "message " << left.message;
 
     // Destroyed with its window: the page is gone from the screen.
     HWND hwnd = c->GetHwnd();
     DestroyWindow(hwnd);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_TRUE(WaitForPixel(top_, 350, 250, RGB(255, 255, 255)));
+}
+
+// A page busy beyond a script's wait: the control takes no further script
+// (it gives up at once instead of waiting again) until the late answer has
+// come back; then scripts run as before.
+TEST_F(WebBrowserControlUnderX, ABusyPageTakesNoScriptsUntilItAnswersAgain)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(Load(c, rec, Page("busy.html", ColourPage("rgb(0,120,0)"))));
+    EXPECT_TRUE(c->Responsive());
+    EXPECT_FALSE(c->RunScript(u"var end = Date.now() + 1500; while (Date.now() < end) {} 'done'", nullptr, 200));
+    EXPECT_FALSE(c->Responsive());
+    const gint64 asked = g_get_monotonic_time();
+    EXPECT_FALSE(c->RunScript(u"1 + 1"));
+    EXPECT_LT((g_get_monotonic_time() - asked) / 1000, 100) << "a busy page was waited for again";
+    EXPECT_TRUE(dt::PumpUntil([&] { return c->Responsive(); }, 5000));
+    std::u16string answer;
+    EXPECT_TRUE(c->RunScript(u"String(1 + 1)", &answer));
+    EXPECT_EQ(answer, u"2");
+    DestroyWindow(c->GetHwnd());
 }
 
 TEST_F(WebBrowserControlUnderX, CancelledAndFailedNavigations)
