@@ -27,6 +27,14 @@ protected:
             for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
         return n;
     }
+    // The dialog of the title that the keys open, given the keyboard; 0
+    // when none opened.
+    XWindow DialogByKey(const char* keys, const char* title)
+    {
+        if (!Key(keys)) return 0;
+        const XWindow dialog = WaitForWindowByTitle(title);
+        return dialog && FocusWindow(dialog) ? dialog : 0;
+    }
     // SIGTERM ends the session; the program exits cleanly.
     void ExpectCleanExit()
     {
@@ -159,10 +167,7 @@ TEST_F(InformationViewTest, FindSelectsAWordInThePageAndCopyTakesIt)
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Words page"); })) << WindowTitle(main);
 
     ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+f"));
-    const XWindow find = WaitForWindowByTitle("^Find$");
-    ASSERT_NE(find, 0u) << "Edit/Find did not open the find dialog";
-    ASSERT_TRUE(FocusWindow(find));
+    ASSERT_NE(DialogByKey("ctrl+f", "^Find$"), 0u) << "Edit/Find did not open the find dialog";
     ASSERT_TRUE(TypeText("gamma"));
     ASSERT_TRUE(Key("Return"));
     Program().SettledShot(main, "found-in-page");
@@ -177,8 +182,11 @@ TEST_F(InformationViewTest, FindSelectsAWordInThePageAndCopyTakesIt)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// Help/Getting Started shows the shipped page in an information view.
-TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPage)
+// Help/Getting Started shows the shipped page in an information view; its
+// link shows the second page, Alt+Left and Alt+Right go back and forward, a
+// right click opens the view's own menu (its Copy, Back and Forward picked by
+// their keys), and File/Print prints the page through the print dialog.
+TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPageAndItsRoads)
 {
     const auto shipped = std::filesystem::path(VESK_SOURCE_DIR) / "res" / "Documents" / "Ide" / "Getting Started";
     const auto installed = Program().InstallDir() / "Documents" / "Ide" / "Getting Started";
@@ -192,12 +200,71 @@ TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPage)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+h"));
     ASSERT_TRUE(Key("g"));
-    // The page's header band, in its own colour.
-    EXPECT_TRUE(
-        WaitUntil([&] { return PixelsOf(main, Rgb{30, 90, 140}, "getting-started") > 3000; }, kFirstPageLimit));
+    // Each page's header band, in its own colour.
+    const Rgb first{30, 90, 140}, second{46, 125, 79};
+    const auto shows = [&](Rgb colour, const char* shot) { return PixelsOf(main, colour, shot) > 3000; };
+    EXPECT_TRUE(WaitUntil([&] { return shows(first, "getting-started"); }, kFirstPageLimit));
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Getting Started"); })) << WindowTitle(main);
     Program().SettledShot(main, "getting-started-page");
     KeepShot("getting-started-page", "getting-started");
+
+    // The page's only link, reached by Tab from a click into the page.
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Click(main, info->width / 2, info->height / 2));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return shows(second, "second-page"); }));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Windows and Commands"); })) << WindowTitle(main);
+
+    // Back and forward by their keys, with the page holding the keyboard.
+    struct Move {
+        const char* keys;
+        Rgb shown;
+        const char* shot;
+    };
+    for (const Move& move : {Move{"alt+Left", first, "back-by-key"}, Move{"alt+Right", second, "forward-by-key"}}) {
+        ASSERT_TRUE(Key(move.keys));
+        EXPECT_TRUE(WaitUntil([&] { return shows(move.shown, move.shot); })) << move.keys;
+    }
+
+    // The view's menu on a right click: Copy takes the page's selection,
+    // Back and Forward move as the keys did.
+    // (Away from the pointer's place: a move to where it is never ends.)
+    int clicks = 0;
+    const auto rightClick = [&](const char* shot) {
+        if (!Click(main, info->width / 3 + 20 * (++clicks % 2), info->height / 2, 3)) return false;
+        const auto popup = OpenedPopup(main);
+        if (popup && shot) {
+            Program().SettledShot(popup->id, shot);
+            KeepShot(shot, shot);
+        }
+        return popup.has_value();
+    };
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(rightClick("information-view-menu")) << "the right click opened no menu";
+    ASSERT_TRUE(Key("c"));
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ReadClipboard()).find("Scripts in the Tools folder") != std::string::npos; }))
+        << "copied: [" << copied << "]";
+    for (const Move& move : {Move{"b", first, "back-by-menu"}, Move{"f", second, "forward-by-menu"}}) {
+        ASSERT_TRUE(rightClick(nullptr)) << move.keys;
+        ASSERT_TRUE(Key(move.keys));
+        EXPECT_TRUE(WaitUntil([&] { return shows(move.shown, move.shot); })) << move.keys;
+    }
+
+    // File/Print: the print dialog, then the page in a PDF file in the
+    // documents folder.
+    ASSERT_NE(DialogByKey("ctrl+p", "^Print$"), 0u) << "no print dialog";
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Print$"));
+    const auto pdf = Program().Root() / "home" / "Documents" / "Windows and Commands.pdf";
+    std::string printed;
+    EXPECT_TRUE(WaitUntil([&] {
+        const CommandResult text = RunTool({"pdftotext", pdf.string(), "-"});
+        printed = text.Ok() ? text.out : "";
+        return printed.find("Scripts in the Tools folder") != std::string::npos;
+    })) << "printed: [" << printed << "]";
 
     ExpectCleanExit();
 }
