@@ -366,7 +366,7 @@ PageBridge::CallResult PageBridge::CallPageFunction(std::u16string_view name, co
     return RunInPage(script, result, timeoutMs, error);
 }
 
-PageBridge::CallResult PageBridge::CallPageObject(int handle, std::u16string_view name, bool get,
+PageBridge::CallResult PageBridge::CallPageObject(int handle, std::u16string_view name, Access access,
                                                   const std::vector<VARIANT>& args, VARIANT* result,
                                                   unsigned timeoutMs, std::u16string* error)
 {
@@ -374,7 +374,8 @@ PageBridge::CallResult PageBridge::CallPageObject(int handle, std::u16string_vie
     for (const VARIANT& a : args) EncodeValue(a, encoded);
     const std::u16string script = u"window.__veskBridge ? window.__veskBridge.callKept(" +
                                   Ascii(std::to_string(handle)) + u", " + Literal(name) + u", " +
-                                  (get ? u"true" : u"false") + u", " + Literal(encoded) + u") : \"!\"";
+                                  (access == Access::Get ? u"'g'" : access == Access::Call ? u"'c'" : u"'a'") + u", " +
+                                  Literal(encoded) + u") : \"!\"";
     return RunInPage(script, result, timeoutMs, error);
 }
 
@@ -499,6 +500,10 @@ const char* PageBridge::PageScript()
   // its global object.
   Object.defineProperty(window, '__veskHas', { value: function (name) { return typeof window[name] === 'function'; } });
   Object.defineProperty(window, '__veskWindow', { value: function () { return window; } });
+  Object.defineProperty(window, '__veskDocument', { value: function () { return document; } });
+  // A document's `Script` is its page's global object: the page's own
+  // functions are its members.
+  Object.defineProperty(Document.prototype, 'Script', { get: function () { return this.defaultView; }, configurable: true });
   try {
     Object.defineProperty(window, 'external', { value: obj(0), configurable: true, writable: false });
   } catch (e) {
@@ -512,14 +517,16 @@ const char* PageBridge::PageScript()
       var a = decAll(args);
       return answer(function () { return f.apply(window, a); });
     },
-    callKept: function (h, name, get, args) {
+    callKept: function (h, name, access, args) {
       var o = kept[h];
       if (o === undefined) return '!';
       var a = decAll(args);
       if (name === '') return typeof o === 'function' ? answer(function () { return o.apply(null, a); }) : '!';
-      if (get) return answer(function () { return o[name]; });
-      if (typeof o[name] !== 'function') return '!';
-      return answer(function () { return o[name].apply(o, a); });
+      // A member that is a function is a method: called on its object.
+      if (typeof o[name] === 'function')
+        return access === 'g' ? '!' : answer(function () { return o[name].apply(o, a); });
+      if (access === 'c') return '!';
+      return answer(function () { return o[name]; });
     }
   }});
 })();)JS";

@@ -66,10 +66,13 @@ public:
     // the page did not answer within the time.
     CallResult CallPageFunction(std::u16string_view name, const std::vector<VARIANT>& args, VARIANT* result,
                                 unsigned timeoutMs, std::u16string* error = nullptr);
+    // How a member of a page object is reached: read (a member that is a
+    // function is Missing: it is a method), called, or either, as the
+    // member is a function or not.
+    enum class Access { Get, Call, Either };
     // Calls a page object the page handed over: the function itself with an
-    // empty name, else its member `name` (a method call, or a read with
-    // `get`).
-    CallResult CallPageObject(int handle, std::u16string_view name, bool get, const std::vector<VARIANT>& args,
+    // empty name, else its member `name` as `access` says.
+    CallResult CallPageObject(int handle, std::u16string_view name, Access access, const std::vector<VARIANT>& args,
                               VARIANT* result, unsigned timeoutMs, std::u16string* error = nullptr);
 
     // Told when a call into the page got no answer in time (the page's URL).

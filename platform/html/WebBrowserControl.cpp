@@ -350,6 +350,17 @@ WebBrowserControl* WebBrowserControl::FromHandle(HWND hwnd)
     return reinterpret_cast<WebBrowserControl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
 }
 
+IDispatch* WebBrowserControl::Document(unsigned timeoutMs)
+{
+    if (!bridge_ || !view_ || readyState_ == ReadyState::Uninitialized) return nullptr;
+    VARIANT document;
+    if (bridge_->CallPageFunction(u"__veskDocument", {}, &document, timeoutMs) != PageBridge::CallResult::Answered)
+        return nullptr;
+    if (V_VT(&document) == VT_DISPATCH && document.pdispVal) return document.pdispVal;
+    VariantClear(&document);
+    return nullptr;
+}
+
 IDispatch* WebBrowserControl::Application()
 {
     if (!automation_) automation_ = new WebBrowserAutomation(this);

@@ -83,6 +83,13 @@ public:
     // waits for a page offer each message to it first.
     static void SetMessageFilter(bool (*filter)(MSG* msg));
 
+    // The page's document as the program holds it (a reference added for
+    // the caller): its members, and those of the objects it hands out, are
+    // read and called in the page, and it answers as an XML DOM node too;
+    // its `Script` is the page's global object. Null without a page or when
+    // the page does not answer within the time.
+    IDispatch* Document(unsigned timeoutMs = 5000);
+
     // The bridge between the page and the program: the page's
     // `window.external` and the calls of the page's functions.
     PageBridge* Bridge() const { return bridge_; }
