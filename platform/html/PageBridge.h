@@ -77,6 +77,10 @@ public:
 
     // Told when a call into the page got no answer in time (the page's URL).
     std::function<void(const std::u16string& url)> onNoAnswer;
+    // Told of a script error the page did not catch: where (the local path
+    // of a "file:" address, else the address), its line (0 unknown) and its
+    // message.
+    std::function<void(const std::u16string& where, int line, const std::u16string& message)> onPageError;
 
     // --- The text form of values (exposed for tests).
     // Appends a value: "u" undefined (VT_EMPTY), "z" null, "b0"/"b1",
@@ -94,6 +98,7 @@ private:
     IDispatch* ObjectOf(int handle) const;
     CallResult RunInPage(const std::u16string& script, VARIANT* result, unsigned timeoutMs, std::u16string* error);
     std::u16string Request(std::u16string_view request);
+    std::u16string ReportError(std::u16string_view request);
 
     WebBrowserControl* control_;
     std::vector<IDispatch*> objects_; // by handle; 0 is the external object

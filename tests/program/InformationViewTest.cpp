@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -266,6 +270,111 @@ TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPageAndItsRoads)
         return printed.find("Scripts in the Tools folder") != std::string::npos;
     })) << "printed: [" << printed << "]";
 
+    ExpectCleanExit();
+}
+
+// The page processes the program started (its descendants of the engine's
+// web-process kind).
+int WebProcessesOf(pid_t program)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::map<pid_t, std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = ReadFileText(entry.path() / "stat");
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        names[pid] = stat.substr(open + 1, close - open - 1);
+        children[std::atoi(stat.c_str() + close + 4)].push_back(pid);
+    }
+    int n = 0;
+    std::vector<pid_t> pending{program};
+    while (!pending.empty()) {
+        const pid_t at = pending.back();
+        pending.pop_back();
+        for (pid_t child : children[at]) {
+            n += names[child].rfind("WebKitWebProces", 0) == 0;
+            pending.push_back(child);
+        }
+    }
+    return n;
+}
+
+// A page whose script throws writes the error in the scripts' own form, at
+// the page's file and line. A page whose script never ends holds nothing
+// up: the menus open at once, another editor takes typing, and closing the
+// page's window ends its page process.
+TEST_F(InformationViewTest, APageThatThrowsOrNeverEndsItsScriptHoldsNothingUp)
+{
+    const auto throwing = Program().AddDocument(
+        "pages/throws.html", "<!DOCTYPE html><html><head><title>Throws</title></head><body>\n<script>\n"
+                             "throw new Error('the page fails here');\n</script></body></html>\n");
+    const auto looping = Program().AddDocument(
+        "pages/loops.html", "<!DOCTYPE html><html><head><title>Loops</title></head><body>"
+                            "<script>for (;;) {}</script></body></html>\n");
+    const auto notes = Program().AddDocument("notes.txt", "");
+    const auto output = Program().WorkDir() / "output.txt";
+    const auto script = Program().AddTool(
+        "Check/faults.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var phase = Application.getConfiguration('Check', 'phase', '');\n"
+        "  var next = function (p) { Application.setConfiguration('Check', 'phase', p); };\n"
+        "  if (phase == '') {\n"
+        "    openEditor('" + notes.string() + "', true);\n"
+        "    Application.openUrl('" + throwing.string() + "');\n"
+        "    next('thrown');\n"
+        "  } else if (phase == 'thrown') {\n"
+        "    var o = getOutput('Results', false).getEditor(), n = o.getLineCount();\n"
+        "    var text = n ? o.copy(0, 0, n - 1, o.getLineLength(n - 1)) : '';\n"
+        "    newFile('" + output.string() + "').writeText(text);\n"
+        "    if (text.indexOf('the page fails here') < 0) return;\n"
+        "    Application.openUrl('" + looping.string() + "');\n"
+        "    next('looping');\n"
+        "  } else {\n"
+        "    var e = Host.getActiveEditor();\n"
+        "    Application.setConfiguration('Check', 'typed', e.copy(0, 0, 0, e.getLineLength(0)));\n"
+        "  }\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Throws"); }, kFirstPageLimit)) << WindowTitle(main);
+    // Asked until the error's line is in the output.
+    EXPECT_TRUE(WaitUntil([&] {
+        if (SettingsHold("phase=looping")) return true;
+        Key("ctrl+shift+F6");
+        return false;
+    }));
+    const std::string written = ReadFileText(output);
+    EXPECT_NE(written.find("File \"" + throwing.string() + "\" Line 3: "), std::string::npos) << written;
+    // (The page's script holds its process from the start: it never tells
+    // its title.)
+    int before = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (before = WebProcessesOf(Program().Pid())) > 0; }));
+
+    // The menus, with the page's script running on: File opens at a click
+    // on its label (the page holds the keys it was given), and its Close
+    // closes the page's window.
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Click(main, 46, 36));
+    const auto menu = OpenedPopup(main);
+    EXPECT_TRUE(menu) << "the File menu did not open";
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(1));
+    if (menu) Program().Shot(menu->id, "file-menu-over-looping-page");
+    ASSERT_TRUE(Key("c"));
+
+    // Closed, its page process ends; the editor beneath takes the keys.
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "notes.txt"); })) << WindowTitle(main);
+    EXPECT_TRUE(WaitUntil([&] { return WebProcessesOf(Program().Pid()) < before; }))
+        << before << " page processes before the page's window closed";
+    ASSERT_TRUE(TypeText("still typed"));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("typed=still typed"); })) << ReadFileText(Program().SettingsFile());
+    // Saved, so that the end of the session asks nothing.
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(notes) == "still typed"; })) << ReadFileText(notes);
     ExpectCleanExit();
 }
 
