@@ -378,6 +378,52 @@ TEST_F(InformationViewTest, APageThatThrowsOrNeverEndsItsScriptHoldsNothingUp)
     ExpectCleanExit();
 }
 
+// Odd input: a shortcut file without an address shows nothing and says so
+// to no one, a broken page (unclosed tags, bytes that are no UTF-8) shows
+// what it has, and a 50 MB page shows, the program answering throughout.
+TEST_F(InformationViewTest, OddShortcutsBrokenAndHugePagesShowWhatTheyHave)
+{
+    const auto empty = Program().AddDocument("pages/empty.url", "[InternetShortcut]\r\nIconIndex=0\r\n");
+    const auto broken = Program().AddDocument(
+        "pages/broken.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Broken page</title>"
+                             "<body style=\"margin:0;background:rgb(90,30,150)\"><div><p>bad \xff\xfe bytes<b><i>"
+                             "<table><tr><td>cell");
+    std::string huge = "<!DOCTYPE html><html><head><title>Huge page</title></head>"
+                       "<body style=\"margin:0;background:rgb(10,140,120)\">";
+    const std::string line = "<p>A line of a very large page, written many times over to make fifty megabytes.</p>\n";
+    huge.reserve(50 * 1024 * 1024 + line.size());
+    while (huge.size() < 50u * 1024 * 1024) huge += line;
+    const auto hugePage = Program().AddDocument("pages/huge.html", huge + "</body></html>\n");
+    const auto script = Program().AddTool(
+        "Check/odd.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var runs = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
+        "  Application.setConfiguration('Check', 'runs', String(runs));\n"
+        "  if (runs == 1) {\n"
+        "    Application.setConfiguration('Check', 'empty', String(Application.openUrl('" + empty.string() + "')));\n"
+        "    Application.openUrl('" + broken.string() + "');\n"
+        "  } else if (runs == 2) {\n"
+        "    Application.openUrl('" + hugePage.string() + "');\n"
+        "  }\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{90, 30, 150}, "broken") > 5000; }, kFirstPageLimit));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Broken page"); })) << WindowTitle(main);
+    EXPECT_EQ(MessageBoxOf(900), 0u) << "a message for the shortcut without an address";
+    // The view is there to show pages: openUrl answers true, showing nothing.
+    EXPECT_EQ(SettingValue("empty"), "true");
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{10, 140, 120}, "huge") > 5000; }, Ms(45000)));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Huge page"); })) << WindowTitle(main);
+    ExpectCleanExit();
+}
+
 // With a page's field focused, typing goes into the field as fast as a
 // person types, Ctrl+C copies the field's selection, and the program's keys
 // still work: its hot key runs its script, Ctrl+N opens the New dialog, and
