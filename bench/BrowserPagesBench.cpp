@@ -7,6 +7,7 @@
 #include "platform/com/objbase.h"
 
 #include "platform/base/utf.h"
+#include "platform/base/wintime.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/display/GtkDisplay.h"
@@ -206,7 +207,8 @@ void BM_PageCallsTheProgram(benchmark::State& state)
 BENCHMARK(BM_PageCallsTheProgram)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 10,000 calls of a page's function through the document's `Script`, each
-// waiting for the page's answer.
+// waiting for the page's answer, beside the engine's own evaluation of the
+// same call awaited on its main context.
 void BM_ProgramCallsThePage(benchmark::State& state)
 {
     Stage& stage = TheStage();
@@ -244,7 +246,25 @@ void BM_ProgramCallsThePage(benchmark::State& state)
         }
         us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kCalls;
     }
+    // The engine's own round trip beside it: the same call evaluated in the
+    // page, its answer awaited on the main context alone.
+    const auto start = Clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+        bool done = false;
+        const std::string call = "add(" + std::to_string(i) + ", 1)";
+        webkit_web_view_evaluate_javascript(
+            page.control->View(), call.c_str(), -1, nullptr, nullptr, nullptr,
+            +[](GObject* view, GAsyncResult* result, gpointer flag) {
+                if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+                    g_object_unref(v);
+                *static_cast<bool*>(flag) = true;
+            },
+            &done);
+        while (!done) g_main_context_iteration(nullptr, TRUE);
+    }
     state.counters["us_per_call"] = us;
+    state.counters["bare_evaluate_us_per_call"] =
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kCalls;
     state.counters["wrong_answers"] = static_cast<double>(wrong);
 }
 BENCHMARK(BM_ProgramCallsThePage)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -323,11 +343,14 @@ void BM_MegabytePage(benchmark::State& state)
 }
 BENCHMARK(BM_MegabytePage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The resident memory of this process and of every process it started, in MB.
+// The memory of this process and of every process it started (their
+// proportional set sizes), in MB.
 double ResidentOfTreeMb()
 {
     std::map<pid_t, std::vector<pid_t>> children;
     for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream in(entry.path() / "stat");
         std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto close = stat.rfind(')');
@@ -339,9 +362,11 @@ double ResidentOfTreeMb()
     while (!pending.empty()) {
         const pid_t at = pending.back();
         pending.pop_back();
-        std::ifstream status("/proc/" + std::to_string(at) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmRSS:", 0) == 0) kb += std::atof(line.c_str() + 6);
+        // The proportional size: the engine's libraries that every page
+        // process maps count once in all.
+        std::ifstream rollup("/proc/" + std::to_string(at) + "/smaps_rollup");
+        for (std::string line; std::getline(rollup, line);)
+            if (line.rfind("Pss:", 0) == 0) kb += std::atof(line.c_str() + 4);
         for (pid_t child : children[at]) pending.push_back(child);
     }
     return kb / 1024;
@@ -368,8 +393,8 @@ void BM_TenPageViewsMemory(benchmark::State& state)
         }
         after = ResidentOfTreeMb();
     }
-    state.counters["resident_before_mb"] = before;
-    state.counters["resident_with_ten_views_mb"] = after;
+    state.counters["pss_before_mb"] = before;
+    state.counters["pss_with_ten_views_mb"] = after;
     state.counters["mb_per_view"] = (after - before) / 10;
 }
 BENCHMARK(BM_TenPageViewsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

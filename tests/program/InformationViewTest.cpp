@@ -280,6 +280,8 @@ int WebProcessesOf(pid_t program)
     std::map<pid_t, std::vector<pid_t>> children;
     std::map<pid_t, std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const std::string stat = ReadFileText(entry.path() / "stat");
         const auto open = stat.find('('), close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
