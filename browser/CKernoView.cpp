@@ -21,6 +21,9 @@
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/CMDIFrameWnd.h"
+#include "platform/mfc/CPrintDialog.h"
+#include "platform/mfc/CPrintInfo.h"
+#include "platform/mfc/afxres.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 
@@ -97,6 +100,8 @@ ON_COMMAND(kCmdToolsNext, OnForward)
 ON_COMMAND(kCmdRefresh, OnRefresh)
 ON_COMMAND(kCmdCopy, OnCopy)
 ON_COMMAND(kCmdSelectAll, OnSelectAll)
+ON_COMMAND(ID_FILE_PRINT, OnPrintPage)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateAlways)
 ON_COMMAND(kCmdFind, OnFind)
 ON_COMMAND(kCmdFindNext, OnFindNext)
 ON_COMMAND(kCmdFindPrevious, OnFindPrevious)
@@ -227,6 +232,21 @@ void CKernoView::OnCopy()
 void CKernoView::OnSelectAll()
 {
     if (m_pControl) m_pControl->ExecWB(kExecSelectAll);
+}
+
+void CKernoView::OnPrintPage()
+{
+    if (!m_pControl) return;
+    // The program's print dialog, on the printer Print Setup left, as the
+    // editors print; the engine lays the page out on the chosen paper.
+    CPrintInfo info;
+    if (!DoPreparePrinting(&info)) return;
+    CString title = m_pControl->Title().c_str();
+    if (title.IsEmpty())
+        if (CDocument* document = GetDocument()) title = document->GetTitle();
+    if (title.IsEmpty()) title = u"Page";
+    if (!m_pControl->Print(info.m_pPD->m_pd.hDC, title.GetString()))
+        AfxMessageBox(u"The page \"" + title + u"\" could not be printed.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKernoView::OnFind()

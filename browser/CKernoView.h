@@ -117,6 +117,8 @@ protected:
     afx_msg void OnRefresh();
     afx_msg void OnCopy();
     afx_msg void OnSelectAll();
+    // File/Print: the program's print dialog, then the page on its printer.
+    afx_msg void OnPrintPage();
     // Edit/Find... opens the program's find dialog over the page; its
     // searches, Find next and Find previous look in the page.
     afx_msg void OnFind();

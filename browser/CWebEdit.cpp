@@ -141,6 +141,11 @@ void ConnectPageToProgram(vesk::html::WebBrowserControl* control)
     bridge->onNoAnswer = [](const std::u16string& url) {
         WriteOutput(CString(u"Warning: the page ") + url.c_str() + u" does not answer.\r\n");
     };
+    // In the form of the scripts' own errors: a double click opens the
+    // page's file at the line.
+    bridge->onPageError = [](const std::u16string& where, int line, const std::u16string& message) {
+        WriteLocatedMessage(line, message.c_str(), where.c_str(), -2, nullptr, 1);
+    };
 }
 
 IMPLEMENT_DYNCREATE(CWebEdit, CView)

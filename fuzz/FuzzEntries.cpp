@@ -49,6 +49,7 @@ constexpr std::array kEntries = {
     Entry {"help_matchers", HelpMatchers},
     Entry {"site_file", SiteFile},
     Entry {"ftp_listing", FtpListing},
+    Entry {"page_messages", PageMessages},
     // C#
     Entry {"csharp_parser", CSharpParser},
 };

@@ -270,6 +270,15 @@ bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEve
         if (!keys_.empty()) PassKeys(true);
         return false;
     }
+    // Alt with Left or Right is the host's Back and Forward, as a browser's
+    // own accelerators come before its page (the engine would use it up
+    // without moving).
+    const bool altArrow = (ev->state & GDK_MOD1_MASK) && (ev->keyval == GDK_KEY_Left || ev->keyval == GDK_KEY_Right ||
+                                                          ev->keyval == GDK_KEY_KP_Left || ev->keyval == GDK_KEY_KP_Right);
+    if (altArrow) {
+        if (!keys_.empty()) PassKeys(true);
+        return false;
+    }
     // From the focused widget up to the window, as GTK itself gives keys.
     const bool taken = gtk_window_propagate_key_event(GTK_WINDOW(topWidget), ev) != FALSE;
     if (press && !taken && keys_.empty()) return false;

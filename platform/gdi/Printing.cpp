@@ -119,6 +119,14 @@ std::shared_ptr<DeviceContext> Printer(HDC hdc)
     return dc;
 }
 
+// The file a document of the name goes to on the printer when its DOCINFO
+// names none.
+std::string OutputFor(const DeviceContext& dc, LPCWSTR document)
+{
+    PrintOutputResolver r = g_resolver.load();
+    return r ? r(dc.printerName.c_str(), document) : DefaultOutput(dc.printerName.c_str(), document);
+}
+
 void Finish(DeviceContext& dc, bool keep)
 {
     cairo_surface_t* pdf = dc.Target();
@@ -140,6 +148,15 @@ void Finish(DeviceContext& dc, bool keep)
 }
 
 } // namespace
+
+bool vesk::gdi::PrintJobTarget(HDC hdc, LPCWSTR document, std::string* path, SIZE* page)
+{
+    auto dc = Printer(hdc);
+    if (!dc) return false;
+    if (path) *path = OutputFor(*dc, document);
+    if (page) *page = SIZE{dc->pageWidth, dc->pageHeight};
+    return !path || !path->empty();
+}
 
 void vesk::gdi::AbandonDocument(DeviceContext& dc)
 {
@@ -170,8 +187,7 @@ int StartDoc(HDC hdc, const DOCINFOW* info)
     if (info && info->lpszOutput && *info->lpszOutput) {
         if (!vesk::ResolvePath(info->lpszOutput, path)) return SP_ERROR;
     } else {
-        PrintOutputResolver r = g_resolver.load();
-        path = r ? r(dc->printerName.c_str(), docName) : DefaultOutput(dc->printerName.c_str(), docName);
+        path = OutputFor(*dc, docName);
     }
     if (path.empty()) {
         SetLastError(ERROR_CANCELLED);

@@ -24,6 +24,11 @@ namespace vesk::gdi {
 // when it exists.
 using PrintOutputResolver = std::string (*)(LPCWSTR printer, LPCWSTR document);
 void SetPrintOutputResolver(PrintOutputResolver resolver);
+// What a document of the name printed on a printer DC without an output of
+// its own becomes: the PDF file it goes to (as StartDoc would name it) and
+// the paper in device pixels. False for a DC that is no printer's or a
+// resolver that refuses the document.
+bool PrintJobTarget(HDC dc, LPCWSTR document, std::string* path, SIZE* page);
 // The file the last finished document of this process was written to.
 std::string LastPrintedFile();
 

@@ -7,7 +7,10 @@
 #include "platform/html/WebBrowserControl.h"
 
 #include "platform/base/thread.h"
+#include "platform/base/utf.h"
 #include "platform/win/winuser.h"
+
+#include <glib.h>
 
 #include <atomic>
 #include <functional>
@@ -261,11 +264,35 @@ std::u16string PageBridge::Answer(std::u16string_view request)
     return answer;
 }
 
+std::u16string PageBridge::ReportError(std::u16string_view request)
+{
+    // "r<address><line><message>": a string, a number and a string.
+    size_t pos = 1;
+    CComVariant where, line, message;
+    if (!DecodeValue(request, pos, &where) || where.vt != VT_BSTR || !DecodeValue(request, pos, &line) ||
+        line.vt != VT_I4 || !DecodeValue(request, pos, &message) || message.vt != VT_BSTR || pos != request.size())
+        return u"eBad request";
+    std::u16string place(where.bstrVal, SysStringLen(where.bstrVal));
+    const std::string address = Utf16ToUtf8(place);
+    if (address.rfind("file:", 0) == 0) {
+        const std::string bare = address.substr(0, address.find_first_of("?#"));
+        if (gchar* path = g_filename_from_uri(bare.c_str(), nullptr, nullptr)) {
+            place = Utf8ToUtf16(path);
+            g_free(path);
+        }
+    }
+    if (onPageError) onPageError(place, line.lVal > 0 ? static_cast<int>(line.lVal) : 0,
+                                 std::u16string(message.bstrVal, SysStringLen(message.bstrVal)));
+    return u"vu";
+}
+
 std::u16string PageBridge::Request(std::u16string_view request)
 {
-    // "g<h>;<name>" read, "p<h>;<name><value>" write, "c<h>;<name><n>;<values>" call.
+    // "g<h>;<name>" read, "p<h>;<name><value>" write, "c<h>;<name><n>;<values>" call,
+    // "r..." an error report.
     if (request.empty()) return u"eBad request";
     const char16_t op = request[0];
+    if (op == u'r') return ReportError(request);
     size_t pos = 1;
     size_t handle = 0;
     if (!ReadCount(request, pos, u';', &handle)) return u"eBad request";
@@ -366,7 +393,7 @@ PageBridge::CallResult PageBridge::CallPageFunction(std::u16string_view name, co
     return RunInPage(script, result, timeoutMs, error);
 }
 
-PageBridge::CallResult PageBridge::CallPageObject(int handle, std::u16string_view name, bool get,
+PageBridge::CallResult PageBridge::CallPageObject(int handle, std::u16string_view name, Access access,
                                                   const std::vector<VARIANT>& args, VARIANT* result,
                                                   unsigned timeoutMs, std::u16string* error)
 {
@@ -374,7 +401,8 @@ PageBridge::CallResult PageBridge::CallPageObject(int handle, std::u16string_vie
     for (const VARIANT& a : args) EncodeValue(a, encoded);
     const std::u16string script = u"window.__veskBridge ? window.__veskBridge.callKept(" +
                                   Ascii(std::to_string(handle)) + u", " + Literal(name) + u", " +
-                                  (get ? u"true" : u"false") + u", " + Literal(encoded) + u") : \"!\"";
+                                  (access == Access::Get ? u"'g'" : access == Access::Call ? u"'c'" : u"'a'") + u", " +
+                                  Literal(encoded) + u") : \"!\"";
     return RunInPage(script, result, timeoutMs, error);
 }
 
@@ -492,6 +520,14 @@ const char* PageBridge::PageScript()
     proxies[h] = p;
     return p;
   }
+  // A script error the page did not catch is told to the program.
+  window.addEventListener('error', function (e) {
+    if (!e || e.target !== window) return;
+    try {
+      window.prompt(MARK, 'r' + enc(String(e.filename || location.href)) + enc(Math.max(0, e.lineno | 0)) +
+                    enc(String(e.message)));
+    } catch (x) {}
+  });
   function answer(f) {
     try { return 'v' + enc(f()); } catch (e) { return 'e' + String(e && e.message !== undefined ? e.message : e); }
   }
@@ -499,6 +535,10 @@ const char* PageBridge::PageScript()
   // its global object.
   Object.defineProperty(window, '__veskHas', { value: function (name) { return typeof window[name] === 'function'; } });
   Object.defineProperty(window, '__veskWindow', { value: function () { return window; } });
+  Object.defineProperty(window, '__veskDocument', { value: function () { return document; } });
+  // A document's `Script` is its page's global object: the page's own
+  // functions are its members.
+  Object.defineProperty(Document.prototype, 'Script', { get: function () { return this.defaultView; }, configurable: true });
   try {
     Object.defineProperty(window, 'external', { value: obj(0), configurable: true, writable: false });
   } catch (e) {
@@ -512,14 +552,16 @@ const char* PageBridge::PageScript()
       var a = decAll(args);
       return answer(function () { return f.apply(window, a); });
     },
-    callKept: function (h, name, get, args) {
+    callKept: function (h, name, access, args) {
       var o = kept[h];
       if (o === undefined) return '!';
       var a = decAll(args);
       if (name === '') return typeof o === 'function' ? answer(function () { return o.apply(null, a); }) : '!';
-      if (get) return answer(function () { return o[name]; });
-      if (typeof o[name] !== 'function') return '!';
-      return answer(function () { return o[name].apply(o, a); });
+      // A member that is a function is a method: called on its object.
+      if (typeof o[name] === 'function')
+        return access === 'g' ? '!' : answer(function () { return o[name].apply(o, a); });
+      if (access === 'c') return '!';
+      return answer(function () { return o[name]; });
     }
   }});
 })();)JS";

@@ -66,14 +66,21 @@ public:
     // the page did not answer within the time.
     CallResult CallPageFunction(std::u16string_view name, const std::vector<VARIANT>& args, VARIANT* result,
                                 unsigned timeoutMs, std::u16string* error = nullptr);
+    // How a member of a page object is reached: read (a member that is a
+    // function is Missing: it is a method), called, or either, as the
+    // member is a function or not.
+    enum class Access { Get, Call, Either };
     // Calls a page object the page handed over: the function itself with an
-    // empty name, else its member `name` (a method call, or a read with
-    // `get`).
-    CallResult CallPageObject(int handle, std::u16string_view name, bool get, const std::vector<VARIANT>& args,
+    // empty name, else its member `name` as `access` says.
+    CallResult CallPageObject(int handle, std::u16string_view name, Access access, const std::vector<VARIANT>& args,
                               VARIANT* result, unsigned timeoutMs, std::u16string* error = nullptr);
 
     // Told when a call into the page got no answer in time (the page's URL).
     std::function<void(const std::u16string& url)> onNoAnswer;
+    // Told of a script error the page did not catch: where (the local path
+    // of a "file:" address, else the address), its line (0 unknown) and its
+    // message.
+    std::function<void(const std::u16string& where, int line, const std::u16string& message)> onPageError;
 
     // --- The text form of values (exposed for tests).
     // Appends a value: "u" undefined (VT_EMPTY), "z" null, "b0"/"b1",
@@ -91,6 +98,7 @@ private:
     IDispatch* ObjectOf(int handle) const;
     CallResult RunInPage(const std::u16string& script, VARIANT* result, unsigned timeoutMs, std::u16string* error);
     std::u16string Request(std::u16string_view request);
+    std::u16string ReportError(std::u16string_view request);
 
     WebBrowserControl* control_;
     std::vector<IDispatch*> objects_; // by handle; 0 is the external object

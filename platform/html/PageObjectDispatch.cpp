@@ -67,9 +67,13 @@ HRESULT PageObjectDispatch::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags
     std::vector<VARIANT> args;
     const UINT n = params ? params->cArgs : 0;
     for (UINT i = 0; i < n; ++i) args.push_back(params->rgvarg[n - 1 - i]); // named arguments come first
-    const bool get = !(flags & DISPATCH_METHOD) && id != DISPID_VALUE;
+    using Access = PageBridge::Access;
+    const Access access = !(flags & DISPATCH_METHOD) ? Access::Get
+                          : (flags & DISPATCH_PROPERTYGET) ? Access::Either
+                                                           : Access::Call;
     std::u16string error;
-    const auto r = bridge->CallPageObject(handle_, name, get, args, result, 5000, &error);
+    const auto r = bridge->CallPageObject(handle_, name, id == DISPID_VALUE ? Access::Call : access, args, result,
+                                          5000, &error);
     if (r == PageBridge::CallResult::Answered) return S_OK;
     if (r == PageBridge::CallResult::Threw && excep) {
         *excep = EXCEPINFO{};

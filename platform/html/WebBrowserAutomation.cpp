@@ -73,6 +73,13 @@ WebBrowserAutomation::WebBrowserAutomation(WebBrowserControl* control)
                 [](DispCall& call) { Of(call)->WithControl([](WebBrowserControl& c) { c.Refresh(); }); })
         .Method(u"Stop", 0x6a, VT_EMPTY, {},
                 [](DispCall& call) { Of(call)->WithControl([](WebBrowserControl& c) { c.Stop(); }); })
+        .Property(u"Document", 0xcb, VT_DISPATCH,
+                  [](DispCall& call) {
+                      IDispatch* document = nullptr;
+                      Of(call)->WithControl([&](WebBrowserControl& c) { document = c.Document(); });
+                      call.Return(document);
+                      if (document) document->Release();
+                  })
         .Property(u"LocationName", 0xd2, VT_BSTR,
                   [](DispCall& call) {
                       std::u16string title;

@@ -1,6 +1,7 @@
 // The browser control's automation object, as scripts and the program's
 // browser wrappers hold it: Navigate and Navigate2, GoBack, GoForward,
-// Refresh, Stop, LocationURL, LocationName, Busy, ReadyState and Visible,
+// Refresh, Stop, Document (the page's document and, through it, its DOM and
+// its `Script`), LocationURL, LocationName, Busy, ReadyState and Visible,
 // and a DWebBrowserEvents connection point (no events are fired through it;
 // the control's events go to its host). Its members may be called from any
 // thread: they run on the control window's thread.

@@ -3,7 +3,11 @@
 #include "platform/base/thread.h"
 #include "platform/base/utf.h"
 #include "platform/base/wintime.h"
+#include "platform/base/globalmem.h"
 #include "platform/display/GtkDisplay.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/printing.h"
+#include "platform/win/commdlg/commdlg.h"
 #include "platform/display/GtkNativeChildren.h"
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
@@ -355,6 +359,17 @@ WebBrowserControl* WebBrowserControl::FromHandle(HWND hwnd)
     return reinterpret_cast<WebBrowserControl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
 }
 
+IDispatch* WebBrowserControl::Document(unsigned timeoutMs)
+{
+    if (!bridge_ || !view_ || readyState_ == ReadyState::Uninitialized) return nullptr;
+    VARIANT document;
+    if (bridge_->CallPageFunction(u"__veskDocument", {}, &document, timeoutMs) != PageBridge::CallResult::Answered)
+        return nullptr;
+    if (V_VT(&document) == VT_DISPATCH && document.pdispVal) return document.pdispVal;
+    VariantClear(&document);
+    return nullptr;
+}
+
 IDispatch* WebBrowserControl::Application()
 {
     if (!automation_) automation_ = new WebBrowserAutomation(this);
@@ -370,6 +385,8 @@ WebBrowserControl::~WebBrowserControl()
     }
     delete bridge_;
     bridge_ = nullptr;
+    for (HGLOBAL& block : pageSetup_)
+        if (block) GlobalFree(std::exchange(block, nullptr));
     if (view_) {
         g_signal_handlers_disconnect_by_data(view_, this);
         webkit_web_view_stop_loading(view_);
@@ -467,6 +484,26 @@ bool WebBrowserControl::ExecWB(int command)
 {
     if (!view_) return false;
     switch (command) {
+    case 6:
+    case 8: {
+        PRINTDLG pd{};
+        pd.lStructSize = sizeof pd;
+        pd.hwndOwner = GetAncestor(hwnd_, GA_ROOT);
+        pd.Flags = command == 6 ? PD_RETURNDC : PD_PRINTSETUP;
+        pd.hDevMode = pageSetup_[0];
+        pd.hDevNames = pageSetup_[1];
+        pd.nCopies = 1;
+        const bool chosen = ::PrintDlg(&pd);
+        // The dialog may have made or changed the blocks: they are kept.
+        pageSetup_[0] = pd.hDevMode;
+        pageSetup_[1] = pd.hDevNames;
+        if (!chosen) return false;
+        if (command == 8) return true;
+        const std::u16string title = Title();
+        const bool printed = pd.hDC && Print(pd.hDC, title.empty() ? u"Page" : title);
+        if (pd.hDC) DeleteDC(pd.hDC);
+        return printed;
+    }
     case 11: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_CUT); return true;
     case 12: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY); return true;
     case 13: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_PASTE); return true;
@@ -576,25 +613,12 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
                                         nullptr, Signals::ScriptDone, new std::shared_ptr<ScriptWait>(wait));
     // The answer comes through the main context, which the thread's message
     // waits run: the thread serves its messages meanwhile.
-    const DWORD start = GetTickCount();
-    HWND hwnd = hwnd_;
-    while (!wait->done) {
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= timeoutMs && IsWindow(hwnd)) late_ = std::shared_ptr<const bool>(wait, &wait->done);
-        if (spent >= timeoutMs || !IsWindow(hwnd)) return false;
-        MSG m;
-        while (!wait->done && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(m.wParam));
-                return false;
-            }
-            // The program's own loop would offer the message first (its
-            // accelerators, hot keys): so does this one.
-            if (g_messageFilter && g_messageFilter(&m)) continue;
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-        if (!wait->done) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
+    const HWND hwnd = hwnd_;
+    if (!WaitServing(wait->done, timeoutMs)) {
+        // A script that outlasts its wait while the view lives keeps the
+        // view unanswering until it comes back.
+        if (!wait->done && IsWindow(hwnd)) late_ = std::shared_ptr<const bool>(wait, &wait->done);
+        return false;
     }
     // The wake-up is the wait's own: left in the queue, the thread's loop
     // would take it for activity and run its idle work again, which may ask
@@ -605,6 +629,85 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
     }
     if (result) *result = wait->result;
     return wait->ok;
+}
+
+bool WebBrowserControl::WaitServing(const bool& done, unsigned timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    HWND hwnd = hwnd_;
+    while (!done) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs || !IsWindow(hwnd)) return false;
+        MSG m;
+        while (!done && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(m.wParam));
+                return false;
+            }
+            // The program's own loop would offer the message first (its
+            // accelerators, hot keys): so does this one.
+            if (g_messageFilter && g_messageFilter(&m)) continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        if (!done) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
+    }
+    return true;
+}
+
+bool WebBrowserControl::Print(HDC printer, std::u16string_view documentName, unsigned timeoutMs)
+{
+    if (!view_) return false;
+    const std::u16string name(documentName);
+    std::string path;
+    SIZE paper{};
+    if (!gdi::PrintJobTarget(printer, name.c_str(), &path, &paper) || paper.cx <= 0 || paper.cy <= 0) return false;
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!uri) return false;
+    // The engine prints through the toolkit's file printer, in PDF, on the
+    // paper of the DC (96 device pixels to the inch), already turned for
+    // landscape.
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    g_free(uri);
+    GtkPageSetup* setup = gtk_page_setup_new();
+    GtkPaperSize* size = gtk_paper_size_new_custom("vesk-paper", "Paper", paper.cx * 25.4 / 96, paper.cy * 25.4 / 96,
+                                                   GTK_UNIT_MM);
+    gtk_page_setup_set_paper_size(setup, size);
+    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_paper_size_free(size);
+    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+    webkit_print_operation_set_print_settings(operation, settings);
+    webkit_print_operation_set_page_setup(operation, setup);
+    g_object_unref(settings);
+    g_object_unref(setup);
+    struct Job {
+        bool done = false;
+        bool failed = false;
+        DWORD thread = 0;
+    };
+    auto job = std::make_shared<Job>();
+    job->thread = GetCurrentThreadId();
+    auto* held = new std::shared_ptr<Job>(job);
+    g_signal_connect(operation, "failed",
+                     G_CALLBACK(+[](WebKitPrintOperation*, GError*, gpointer data) {
+                         (*static_cast<std::shared_ptr<Job>*>(data))->failed = true;
+                     }),
+                     held);
+    g_signal_connect_data(
+        operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer data) {
+            Job& j = **static_cast<std::shared_ptr<Job>*>(data);
+            j.done = true;
+            PostThreadMessage(j.thread, WM_NULL, 0, 0);
+        }),
+        held, +[](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Job>*>(data); },
+        GConnectFlags(0));
+    webkit_print_operation_print(operation);
+    const bool finished = WaitServing(job->done, timeoutMs);
+    g_object_unref(operation);
+    return finished && !job->failed;
 }
 
 } // namespace vesk::html

@@ -58,10 +58,19 @@ public:
     bool GoForward();
     bool CanGoBack() const;
     bool CanGoForward() const;
-    // The editing commands of the page by their command numbers: 11 cut,
-    // 12 copy, 13 paste, 17 select all, 18 clear the selection. False for
-    // another number or without a page.
+    // The page's commands by their command numbers: 6 print (the layer's
+    // print dialog, then Print on the printer chosen), 8 page setup (the
+    // print setup dialog; the paper and orientation chosen are kept for the
+    // next print), 11 cut, 12 copy, 13 paste, 17 select all, 18 clear the
+    // selection. False for another number, without a page, or when a dialog
+    // was cancelled or printing failed.
     bool ExecWB(int command);
+    // Prints the page on the printer of a printer DC: the engine lays it out
+    // on the DC's paper and writes it to the file a document of the name
+    // goes to on that printer. The thread's messages are served meanwhile,
+    // at most `timeoutMs`; false without a page, for a DC that is no
+    // printer's, when the engine failed or did not finish in time.
+    bool Print(HDC printer, std::u16string_view documentName, unsigned timeoutMs = 60000);
     ReadyState GetReadyState() const { return readyState_; }
     std::u16string LocationURL() const;
     std::u16string Title() const;
@@ -78,6 +87,13 @@ public:
     // dispatched (its accelerators): true when it took the message. The
     // waits for a page offer each message to it first.
     static void SetMessageFilter(bool (*filter)(MSG* msg));
+
+    // The page's document as the program holds it (a reference added for
+    // the caller): its members, and those of the objects it hands out, are
+    // read and called in the page, and it answers as an XML DOM node too;
+    // its `Script` is the page's global object. Null without a page or when
+    // the page does not answer within the time.
+    IDispatch* Document(unsigned timeoutMs = 5000);
 
     // The bridge between the page and the program: the page's
     // `window.external` and the calls of the page's functions.
@@ -117,6 +133,10 @@ public:
 private:
     WebBrowserControl() = default;
     ~WebBrowserControl();
+    // Serves the thread's messages (offering each to the message filter
+    // first) until `done` holds; false when the time ran out, the window
+    // went or the loop was asked to quit.
+    bool WaitServing(const bool& done, unsigned timeoutMs);
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     struct Signals;
     friend struct Signals;
@@ -129,6 +149,7 @@ private:
     bool showingError_ = false; // the page shown is the error page
     PageBridge* bridge_ = nullptr;
     WebBrowserAutomation* automation_ = nullptr; // made on first request; one reference
+    HGLOBAL pageSetup_[2] = {}; // the device mode and names page setup chose; null for the default
     int answering_ = 0;          // page requests being answered now
     bool deleteWhenDone_ = false; // the window went while a request was answered
     std::shared_ptr<const bool> late_; // whether the script that outlasted its wait has come back

@@ -481,6 +481,47 @@ TEST_F(HtmlPagesTest, ScriptsShowPagesInTheProgramsBrowserView)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// A script reaches the shown page's document through the browser: its
+// ready state, title, an element and its place, the page's own function
+// through `Script`; a change it makes to the page shows in the window.
+TEST_F(HtmlPagesTest, ScriptsReachTheShownPagesDocument)
+{
+    const fs::path page = Program().AddDocument(
+        "pages/dom.html",
+        "<!DOCTYPE html>\n<html><head><title>Dom page</title><script>function add(a, b) { return a + b; }</script>"
+        "</head><body style=\"margin:0\"><div id=\"box\" style=\"position:absolute;left:20px;top:30px;"
+        "width:400px;height:300px;background:rgb(20,120,200)\"></div></body></html>\n");
+    const auto script = Program().AddTool(
+        "Check/dom.script",
+        "!!script\n"
+        "function DoCommand() {\n"
+        "  var app = Host.openBrowser('" + page.string() + "', false).webBrowserApp;\n"
+        "  for (var i = 0; i < 300 && app.ReadyState != 4; i++) Host.wait(50);\n"
+        "  var doc = app.Document, box = doc.getElementById('box');\n"
+        "  var r = [app.ReadyState, doc.title, box.tagName, box.offsetLeft, box.offsetTop, doc.Script.add(2, 40)];\n"
+        "  try { doc.Script.nothingHere(); r.push('called'); } catch (e) { r.push('no function'); }\n"
+        "  box.setAttribute('style', box.getAttribute('style').replace('rgb(20,120,200)', 'rgb(200,60,20)'));\n"
+        "  Application.setConfiguration('Check', 'dom', r.join('|'));\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("dom").empty(); }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("dom"), "4|Dom page|DIV|20|30|42|no function");
+    // The box the script coloured, in the page's window.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().Shot(main, "dom-changed");
+        int changed = 0;
+        for (int y = 0; shot && y < shot->Height(); y += 2)
+            for (int x = 0; x < shot->Width(); x += 2) changed += shot->At(x, y) == Rgb{200, 60, 20};
+        return changed > 5000;
+    }));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // A check held up by a slow checker: pressed again it says the page is still
 // being checked; Tools/Stop ends it, lists nothing as sound and lets the next
 // check run. Then pages that are hard to read: 5 MB on one line, and NUL

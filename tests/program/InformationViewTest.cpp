@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -26,6 +30,14 @@ protected:
         for (int y = 0; y < shot->Height(); y += 2)
             for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
         return n;
+    }
+    // The dialog of the title that the keys open, given the keyboard; 0
+    // when none opened.
+    XWindow DialogByKey(const char* keys, const char* title)
+    {
+        if (!Key(keys)) return 0;
+        const XWindow dialog = WaitForWindowByTitle(title);
+        return dialog && FocusWindow(dialog) ? dialog : 0;
     }
     // SIGTERM ends the session; the program exits cleanly.
     void ExpectCleanExit()
@@ -159,10 +171,7 @@ TEST_F(InformationViewTest, FindSelectsAWordInThePageAndCopyTakesIt)
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Words page"); })) << WindowTitle(main);
 
     ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+f"));
-    const XWindow find = WaitForWindowByTitle("^Find$");
-    ASSERT_NE(find, 0u) << "Edit/Find did not open the find dialog";
-    ASSERT_TRUE(FocusWindow(find));
+    ASSERT_NE(DialogByKey("ctrl+f", "^Find$"), 0u) << "Edit/Find did not open the find dialog";
     ASSERT_TRUE(TypeText("gamma"));
     ASSERT_TRUE(Key("Return"));
     Program().SettledShot(main, "found-in-page");
@@ -177,8 +186,11 @@ TEST_F(InformationViewTest, FindSelectsAWordInThePageAndCopyTakesIt)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// Help/Getting Started shows the shipped page in an information view.
-TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPage)
+// Help/Getting Started shows the shipped page in an information view; its
+// link shows the second page, Alt+Left and Alt+Right go back and forward, a
+// right click opens the view's own menu (its Copy, Back and Forward picked by
+// their keys), and File/Print prints the page through the print dialog.
+TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPageAndItsRoads)
 {
     const auto shipped = std::filesystem::path(VESK_SOURCE_DIR) / "res" / "Documents" / "Ide" / "Getting Started";
     const auto installed = Program().InstallDir() / "Documents" / "Ide" / "Getting Started";
@@ -192,13 +204,225 @@ TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPage)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+h"));
     ASSERT_TRUE(Key("g"));
-    // The page's header band, in its own colour.
-    EXPECT_TRUE(
-        WaitUntil([&] { return PixelsOf(main, Rgb{30, 90, 140}, "getting-started") > 3000; }, kFirstPageLimit));
+    // Each page's header band, in its own colour.
+    const Rgb first{30, 90, 140}, second{46, 125, 79};
+    const auto shows = [&](Rgb colour, const char* shot) { return PixelsOf(main, colour, shot) > 3000; };
+    EXPECT_TRUE(WaitUntil([&] { return shows(first, "getting-started"); }, kFirstPageLimit));
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Getting Started"); })) << WindowTitle(main);
     Program().SettledShot(main, "getting-started-page");
     KeepShot("getting-started-page", "getting-started");
 
+    // The page's only link, reached by Tab from a click into the page.
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Click(main, info->width / 2, info->height / 2));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return shows(second, "second-page"); }));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Windows and Commands"); })) << WindowTitle(main);
+
+    // Back and forward by their keys, with the page holding the keyboard.
+    struct Move {
+        const char* keys;
+        Rgb shown;
+        const char* shot;
+    };
+    for (const Move& move : {Move{"alt+Left", first, "back-by-key"}, Move{"alt+Right", second, "forward-by-key"}}) {
+        ASSERT_TRUE(Key(move.keys));
+        EXPECT_TRUE(WaitUntil([&] { return shows(move.shown, move.shot); })) << move.keys;
+    }
+
+    // The view's menu on a right click: Copy takes the page's selection,
+    // Back and Forward move as the keys did.
+    // (Away from the pointer's place: a move to where it is never ends.)
+    int clicks = 0;
+    const auto rightClick = [&](const char* shot) {
+        if (!Click(main, info->width / 3 + 20 * (++clicks % 2), info->height / 2, 3)) return false;
+        const auto popup = OpenedPopup(main);
+        if (popup && shot) {
+            Program().SettledShot(popup->id, shot);
+            KeepShot(shot, shot);
+        }
+        return popup.has_value();
+    };
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(rightClick("information-view-menu")) << "the right click opened no menu";
+    ASSERT_TRUE(Key("c"));
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ReadClipboard()).find("Scripts in the Tools folder") != std::string::npos; }))
+        << "copied: [" << copied << "]";
+    for (const Move& move : {Move{"b", first, "back-by-menu"}, Move{"f", second, "forward-by-menu"}}) {
+        ASSERT_TRUE(rightClick(nullptr)) << move.keys;
+        ASSERT_TRUE(Key(move.keys));
+        EXPECT_TRUE(WaitUntil([&] { return shows(move.shown, move.shot); })) << move.keys;
+    }
+
+    // File/Print: the print dialog, then the page in a PDF file in the
+    // documents folder.
+    ASSERT_NE(DialogByKey("ctrl+p", "^Print$"), 0u) << "no print dialog";
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Print$"));
+    const auto pdf = Program().Root() / "home" / "Documents" / "Windows and Commands.pdf";
+    std::string printed;
+    EXPECT_TRUE(WaitUntil([&] {
+        const CommandResult text = RunTool({"pdftotext", pdf.string(), "-"});
+        printed = text.Ok() ? text.out : "";
+        return printed.find("Scripts in the Tools folder") != std::string::npos;
+    })) << "printed: [" << printed << "]";
+
+    ExpectCleanExit();
+}
+
+// The page processes the program started (its descendants of the engine's
+// web-process kind).
+int WebProcessesOf(pid_t program)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::map<pid_t, std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = ReadFileText(entry.path() / "stat");
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        names[pid] = stat.substr(open + 1, close - open - 1);
+        children[std::atoi(stat.c_str() + close + 4)].push_back(pid);
+    }
+    int n = 0;
+    std::vector<pid_t> pending{program};
+    while (!pending.empty()) {
+        const pid_t at = pending.back();
+        pending.pop_back();
+        for (pid_t child : children[at]) {
+            n += names[child].rfind("WebKitWebProces", 0) == 0;
+            pending.push_back(child);
+        }
+    }
+    return n;
+}
+
+// A page whose script throws writes the error in the scripts' own form, at
+// the page's file and line. A page whose script never ends holds nothing
+// up: the menus open at once, another editor takes typing, and closing the
+// page's window ends its page process.
+TEST_F(InformationViewTest, APageThatThrowsOrNeverEndsItsScriptHoldsNothingUp)
+{
+    const auto throwing = Program().AddDocument(
+        "pages/throws.html", "<!DOCTYPE html><html><head><title>Throws</title></head><body>\n<script>\n"
+                             "throw new Error('the page fails here');\n</script></body></html>\n");
+    const auto looping = Program().AddDocument(
+        "pages/loops.html", "<!DOCTYPE html><html><head><title>Loops</title></head><body>"
+                            "<script>for (;;) {}</script></body></html>\n");
+    const auto notes = Program().AddDocument("notes.txt", "");
+    const auto output = Program().WorkDir() / "output.txt";
+    const auto script = Program().AddTool(
+        "Check/faults.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var phase = Application.getConfiguration('Check', 'phase', '');\n"
+        "  var next = function (p) { Application.setConfiguration('Check', 'phase', p); };\n"
+        "  if (phase == '') {\n"
+        "    openEditor('" + notes.string() + "', true);\n"
+        "    Application.openUrl('" + throwing.string() + "');\n"
+        "    next('thrown');\n"
+        "  } else if (phase == 'thrown') {\n"
+        "    var o = getOutput('Results', false).getEditor(), n = o.getLineCount();\n"
+        "    var text = n ? o.copy(0, 0, n - 1, o.getLineLength(n - 1)) : '';\n"
+        "    newFile('" + output.string() + "').writeText(text);\n"
+        "    if (text.indexOf('the page fails here') < 0) return;\n"
+        "    Application.openUrl('" + looping.string() + "');\n"
+        "    next('looping');\n"
+        "  } else {\n"
+        "    var e = Host.getActiveEditor();\n"
+        "    Application.setConfiguration('Check', 'typed', e.copy(0, 0, 0, e.getLineLength(0)));\n"
+        "  }\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Throws"); }, kFirstPageLimit)) << WindowTitle(main);
+    // Asked until the error's line is in the output.
+    EXPECT_TRUE(WaitUntil([&] {
+        if (SettingsHold("phase=looping")) return true;
+        Key("ctrl+shift+F6");
+        return false;
+    }));
+    const std::string written = ReadFileText(output);
+    EXPECT_NE(written.find("File \"" + throwing.string() + "\" Line 3: "), std::string::npos) << written;
+    // (The page's script holds its process from the start: it never tells
+    // its title.)
+    int before = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (before = WebProcessesOf(Program().Pid())) > 0; }));
+
+    // The menus, with the page's script running on: File opens at a click
+    // on its label (the page holds the keys it was given), and its Close
+    // closes the page's window.
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Click(main, 46, 36));
+    const auto menu = OpenedPopup(main);
+    EXPECT_TRUE(menu) << "the File menu did not open";
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(1));
+    if (menu) Program().Shot(menu->id, "file-menu-over-looping-page");
+    ASSERT_TRUE(Key("c"));
+
+    // Closed, its page process ends; the editor beneath takes the keys.
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "notes.txt"); })) << WindowTitle(main);
+    EXPECT_TRUE(WaitUntil([&] { return WebProcessesOf(Program().Pid()) < before; }))
+        << before << " page processes before the page's window closed";
+    ASSERT_TRUE(TypeText("still typed"));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("typed=still typed"); })) << ReadFileText(Program().SettingsFile());
+    // Saved, so that the end of the session asks nothing.
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(notes) == "still typed"; })) << ReadFileText(notes);
+    ExpectCleanExit();
+}
+
+// Odd input: a shortcut file without an address shows nothing and says so
+// to no one, a broken page (unclosed tags, bytes that are no UTF-8) shows
+// what it has, and a 50 MB page shows, the program answering throughout.
+TEST_F(InformationViewTest, OddShortcutsBrokenAndHugePagesShowWhatTheyHave)
+{
+    const auto empty = Program().AddDocument("pages/empty.url", "[InternetShortcut]\r\nIconIndex=0\r\n");
+    const auto broken = Program().AddDocument(
+        "pages/broken.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Broken page</title>"
+                             "<body style=\"margin:0;background:rgb(90,30,150)\"><div><p>bad \xff\xfe bytes<b><i>"
+                             "<table><tr><td>cell");
+    std::string huge = "<!DOCTYPE html><html><head><title>Huge page</title></head>"
+                       "<body style=\"margin:0;background:rgb(10,140,120)\">";
+    const std::string line = "<p>A line of a very large page, written many times over to make fifty megabytes.</p>\n";
+    huge.reserve(50 * 1024 * 1024 + line.size());
+    while (huge.size() < 50u * 1024 * 1024) huge += line;
+    const auto hugePage = Program().AddDocument("pages/huge.html", huge + "</body></html>\n");
+    const auto script = Program().AddTool(
+        "Check/odd.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var runs = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
+        "  Application.setConfiguration('Check', 'runs', String(runs));\n"
+        "  if (runs == 1) {\n"
+        "    Application.setConfiguration('Check', 'empty', String(Application.openUrl('" + empty.string() + "')));\n"
+        "    Application.openUrl('" + broken.string() + "');\n"
+        "  } else if (runs == 2) {\n"
+        "    Application.openUrl('" + hugePage.string() + "');\n"
+        "  }\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{90, 30, 150}, "broken") > 5000; }, kFirstPageLimit));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Broken page"); })) << WindowTitle(main);
+    EXPECT_EQ(MessageBoxOf(900), 0u) << "a message for the shortcut without an address";
+    // The view is there to show pages: openUrl answers true, showing nothing.
+    EXPECT_EQ(SettingValue("empty"), "true");
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{10, 140, 120}, "huge") > 5000; }, Ms(45000)));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Huge page"); })) << WindowTitle(main);
     ExpectCleanExit();
 }
 

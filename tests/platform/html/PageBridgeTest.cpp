@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -207,6 +208,46 @@ TEST(PageBridgeTest, RequestsAPageCouldForgeAreRefused)
     bridge.Reset();
     EXPECT_EQ(U8(bridge.Answer(u"g1;s4:type")), "eThe object is gone");
     EXPECT_EQ(U8(bridge.Answer(u"g0;s4:type")), "vs7:Counter");
+}
+
+// A page's uncaught error reaches the program with the local path of a
+// "file:" page (its anchor and query left off) or the address of another,
+// its line and its message; a report that lies about its parts is refused
+// and tells nothing.
+TEST(PageBridgeTest, APagesErrorReportsReachTheProgram)
+{
+    PageBridge bridge(nullptr);
+    std::vector<std::string> told;
+    bridge.onPageError = [&](const std::u16string& where, int line, const std::u16string& message) {
+        told.push_back(U8(where) + "|" + std::to_string(line) + "|" + U8(message));
+    };
+    struct Case {
+        const char* report;
+        const char* told; // null: refused
+    };
+    const Case cases[] = {
+        {"rs31:file:///tmp/my%20pages/a.html#xn1:7s4:boom", "/tmp/my pages/a.html|7|boom"},
+        {"rs18:http://host/b.htmln1:0s3:bad", "http://host/b.html|0|bad"},
+        {"rs18:http://host/b.htmln2:-5s3:bad", "http://host/b.html|0|bad"},
+        {"rs1:xn1:3s3:bad", "x|3|bad"},
+        {"rs18:http://host/b.htmls1:3s3:bad", nullptr},
+        {"rs18:http://host/b.htmln1:3", nullptr},
+        {"rs99:http://host/b.htmln1:3s3:bad", nullptr},
+        {"rn1:1n1:3s3:bad", nullptr},
+        {"rs1:xn1:3s3:badz", nullptr},
+        {"r", nullptr},
+    };
+    for (const Case& c : cases) {
+        told.clear();
+        const std::string answer = U8(bridge.Answer(U16(c.report)));
+        if (c.told) {
+            EXPECT_EQ(answer, "vu") << c.report;
+            EXPECT_EQ(told, std::vector<std::string>{c.told}) << c.report;
+        } else {
+            EXPECT_EQ(answer, "eBad request") << c.report;
+            EXPECT_TRUE(told.empty()) << c.report;
+        }
+    }
 }
 
 } // namespace

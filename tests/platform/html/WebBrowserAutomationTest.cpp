@@ -9,6 +9,7 @@
 
 #include "platform/base/utf.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/msxml.h"
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/html/exdisp.h"
@@ -113,6 +114,71 @@ TEST_F(WebBrowserAutomationUnderX, AScriptThreadShowsAndReadsPagesThroughIt)
     LPOLESTR quit[] = {const_cast<LPOLESTR>(u"Quit")};
     DISPID id = 0;
     EXPECT_EQ(browser->GetIDsOfNames(IID_NULL, quit, 1, 0, &id), DISP_E_UNKNOWNNAME);
+}
+
+// A script's thread reaches the page's document: its title, its elements
+// and their places, and through `Script` the page's own functions; the
+// document answers as an XML DOM node too. Before any page there is none.
+TEST_F(WebBrowserAutomationUnderX, ItsDocumentGivesAScriptThePagesDomAndFunctions)
+{
+    CComPtr<IDispatch> browser;
+    browser.Attach(control_->Application());
+    OnScriptThread([&] {
+        const Outcome none = Call(browser, u"Document", {}, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(none.hr, S_OK);
+        EXPECT_EQ(none.Object(), nullptr);
+    });
+    const auto path = dir_ / "dom.html";
+    std::ofstream(path) << "<!DOCTYPE html><html><head><title>Dom page</title><script>"
+                           "function add(a, b) { return a + b; } var hits = 0;"
+                           "function hit() { return ++hits; }</script></head>"
+                           "<body style=\"margin:0\"><div id=\"box\" data-k=\"kept\" "
+                           "style=\"position:absolute;left:30px;top:40px;width:50px;height:60px\"></div></body></html>";
+    OnScriptThread([&] { EXPECT_EQ(Call(browser, u"Navigate", {Str(vesk::Utf8ToUtf16(path.string()))}).hr, S_OK); });
+    ASSERT_TRUE(dt::PumpUntil([&] { return control_->GetReadyState() == vesk::html::ReadyState::Complete; }, 15000));
+
+    OnScriptThread([&] {
+        const Outcome document = Call(browser, u"Document", {}, DISPATCH_PROPERTYGET);
+        ASSERT_EQ(document.hr, S_OK);
+        IDispatch* doc = document.Object();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(Call(doc, u"title", {}, DISPATCH_PROPERTYGET).Text(), u"Dom page");
+        // A read that may be a call, as an automation client often asks.
+        EXPECT_EQ(Call(doc, u"title").Text(), u"Dom page");
+        const Outcome box = Call(doc, u"getElementById", {Str(u"box")});
+        ASSERT_NE(box.Object(), nullptr) << box.hr;
+        struct Member {
+            const char16_t* name;
+            long value;
+        };
+        for (const Member& m : {Member{u"offsetLeft", 30}, Member{u"offsetTop", 40}, Member{u"offsetWidth", 50},
+                                Member{u"offsetHeight", 60}})
+            EXPECT_EQ(Call(box.Object(), m.name, {}, DISPATCH_PROPERTYGET).Long(), m.value) << vesk::Utf16ToUtf8(m.name);
+        EXPECT_EQ(Call(box.Object(), u"getAttribute", {Str(u"data-k")}).Text(), u"kept");
+        EXPECT_EQ(Call(box.Object(), u"setAttribute", {Str(u"data-k"), Str(u"changed")}).hr, S_OK);
+        EXPECT_EQ(Call(box.Object(), u"getAttribute", {Str(u"data-k")}).Text(), u"changed");
+        EXPECT_EQ(Call(box.Object(), u"tagName", {}, DISPATCH_PROPERTYGET).Text(), u"DIV");
+
+        // The page's global object: its functions are called, and each
+        // call runs once.
+        const Outcome script = Call(doc, u"Script", {}, DISPATCH_PROPERTYGET);
+        ASSERT_NE(script.Object(), nullptr);
+        EXPECT_EQ(Call(script.Object(), u"add", {Int(2), Int(40)}, DISPATCH_METHOD).Long(), 42);
+        EXPECT_EQ(Call(script.Object(), u"hit", {}, DISPATCH_METHOD).Long(), 1);
+        EXPECT_EQ(Call(script.Object(), u"hit", {}, DISPATCH_METHOD).Long(), 2);
+        EXPECT_EQ(Call(script.Object(), u"hits", {}, DISPATCH_PROPERTYGET).Long(), 2);
+        EXPECT_EQ(Call(script.Object(), u"noSuchFunction", {}, DISPATCH_METHOD).hr, DISP_E_MEMBERNOTFOUND);
+        const Outcome threw = Call(script.Object(), u"eval", {Str(u"throw new Error('page fault')")}, DISPATCH_METHOD);
+        EXPECT_EQ(threw.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(threw.error, u"page fault");
+
+        CComPtr<IXMLDOMNode> node;
+        ASSERT_EQ(doc->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node)), S_OK);
+        BSTR name = nullptr;
+        EXPECT_EQ(node->get_nodeName(&name), S_OK);
+        EXPECT_EQ(std::u16string(name ? name : u""), u"#document");
+        SysFreeString(name);
+    });
 }
 
 // The control goes first: the sinks are let go (a wrapper learns of it that

@@ -8,6 +8,8 @@
 #include "platform/com/objbase.h"
 
 #include "platform/base/utf.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/printing.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
@@ -355,14 +357,18 @@ TEST_F(WebBrowserControlUnderX, AfterThePageHadTheKeyboardKeysReachTheLayerAndNo
         << vesk::Utf16ToUtf8(value);
 
     // On the page's body: chords and letters the page leaves come back to
-    // the control, and their releases with them.
+    // the control, and their releases with them; Alt+Left and Alt+Right
+    // (the host's Back and Forward) come back though the engine would take them.
     ASSERT_TRUE(ClickAt(c->GetHwnd(), POINT{300, 200}));
-    ASSERT_TRUE(Run("xdotool key --delay 30 ctrl+shift+F7 alt+q"));
+    ASSERT_TRUE(Run("xdotool key --delay 30 ctrl+shift+F7 alt+q alt+Left alt+Right"));
     ASSERT_TRUE(Run("xdotool type --delay 30 xyz"));
     EXPECT_TRUE(dt::PumpUntil([&] { return g_chars[c->GetHwnd()] == u"xyz" && keysUp(); }, 5000))
         << vesk::Utf16ToUtf8(g_chars[c->GetHwnd()]) << " ctrl " << GetKeyState(VK_CONTROL) << " shift "
         << GetKeyState(VK_SHIFT) << " alt " << GetKeyState(VK_MENU);
     EXPECT_EQ(std::count(g_controlKeys.begin(), g_controlKeys.end(), UINT(VK_F7)), 1);
+    const auto& alt = g_sysKeys[c->GetHwnd()];
+    EXPECT_EQ(std::count(alt.begin(), alt.end(), UINT(VK_LEFT)), 1);
+    EXPECT_EQ(std::count(alt.begin(), alt.end(), UINT(VK_RIGHT)), 1);
 
     // The layer's focus elsewhere in the same window: every key is its.
     SetFocus(panel_);
@@ -619,6 +625,64 @@ ext.keep(doc.getElementsByTagName('a')[0]);
               S_OK);
     EXPECT_EQ(vesk::Utf16ToUtf8(text.bstrVal), "text");
     hostObject->kept.Clear();
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string g_printOutput;
+std::string PrintOutput(LPCWSTR, LPCWSTR document)
+{
+    return document && std::u16string_view(document) == u"refused" ? std::string() : g_printOutput;
+}
+
+// The page printed on a printer DC lands in the file its printer names, laid
+// out on the DC's paper: the page's text in the PDF, the pages of the
+// paper's size. A DC that is no printer's, or a document the printer
+// refuses, prints nothing.
+TEST_F(WebBrowserControlUnderX, PrintsThePageOnThePrintersPaper)
+{
+    ASSERT_FALSE(RunCommand("command -v pdftotext pdfinfo").empty()) << "poppler-utils (tools/install-deps) is needed";
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(Load(c, rec, Page("print.html", ColourPage("rgb(250,250,250)", "<p>printed words here</p>"))));
+    vesk::gdi::SetPrintOutputResolver(PrintOutput);
+    struct Paper {
+        short size, orientation;
+        const char* points; // as pdfinfo gives the page size
+    };
+    for (const Paper& paper : {Paper{DMPAPER_A4, DMORIENT_PORTRAIT, "596 x 842"}, Paper{DMPAPER_LETTER, DMORIENT_LANDSCAPE, "792 x 612"}}) {
+        DEVMODEW mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+        mode.dmPaperSize = paper.size;
+        mode.dmOrientation = paper.orientation;
+        g_printOutput = (dir_ / ("printed-" + std::to_string(paper.size) + ".pdf")).string();
+        HDC dc = CreateDC(nullptr, u"PDF", nullptr, &mode);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_TRUE(c->Print(dc, u"printed page")) << paper.points;
+        DeleteDC(dc);
+        EXPECT_NE(RunCommand("pdftotext '" + g_printOutput + "' -").find("printed words here"), std::string::npos)
+            << paper.points;
+        EXPECT_NE(RunCommand("pdfinfo '" + g_printOutput + "'").find(paper.points), std::string::npos)
+            << RunCommand("pdfinfo '" + g_printOutput + "'");
+    }
+    HDC screen = GetDC(nullptr);
+    EXPECT_FALSE(c->Print(screen, u"printed page"));
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateDC(nullptr, u"PDF", nullptr, nullptr);
+    EXPECT_FALSE(c->Print(dc, u"refused"));
+    DeleteDC(dc);
+    vesk::gdi::SetPrintOutputResolver(nullptr);
 }
 
 // Without the GTK back end nothing is registered and no control is made.
