@@ -3,6 +3,7 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LinePools.h"
+#include "editor/lines/ShownText.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/ILineView.h"
 
@@ -34,6 +35,7 @@ int CLineData::InsertChar(TCHAR ch, int position, int tabWidth, ILineView* view)
         const TCHAR tab[2] = {u'\t', 0};
         return InsertText(1, tab, position, tabWidth, view, TRUE);
     }
+    ForgetShownTextFrom(this, position);
     auto* buffer = new TCHAR[m_nLength + 2];
     std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
     buffer[position] = ch;
@@ -59,6 +61,7 @@ int CLineData::InsertText(int n, LPCTSTR text, int position, int tabWidth, ILine
         text = expanded;
         if (n == 0) return 0;
     }
+    ForgetShownTextFrom(this, position);
     auto* buffer = new TCHAR[m_nLength + n + 1];
     std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
     std::memcpy(buffer + position, text, sizeof(TCHAR) * n);
@@ -85,6 +88,7 @@ void CLineData::DeleteRange(int from, int to, ILineView* view, BOOL recolorNow)
     if (to > m_nLength) to = m_nLength;
     const int n = to - from;
     if (from < 0 || n <= 0 || n > m_nLength || from > m_nLength - n) return;
+    ForgetShownTextFrom(this, from);
     std::memmove(m_pText + from, m_pText + to, sizeof(TCHAR) * (m_nLength - to));
     m_nLength -= n;
     m_pText[m_nLength] = 0;
@@ -103,6 +107,7 @@ void CLineData::DeleteRange(int from, int to, ILineView* view, BOOL recolorNow)
 void CLineData::DeleteFirstChar(ILineView* view)
 {
     if (m_nLength <= 0) return;
+    ForgetShownTextFrom(this, 0);
     AdjustColorRanges(0, -1);
     std::memmove(m_pText, m_pText + 1, sizeof(TCHAR) * (m_nLength - 1));
     --m_nLength;
@@ -113,6 +118,7 @@ void CLineData::DeleteFirstChar(ILineView* view)
 
 void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, BOOL recolorNow)
 {
+    ForgetShownTextFrom(this, 0);
     // The buffer stays the caller's; a buffer the line made itself goes now,
     // so that the caller's is never taken for one the line owns.
     if (text != m_pText) {
@@ -198,6 +204,7 @@ bool CLineData::Reindent(const CString& indent, CString* oldIndentOut, ILineView
     std::memcpy(buffer, static_cast<LPCTSTR>(indent), sizeof(TCHAR) * fresh);
     std::memcpy(buffer + fresh, m_pText + old, sizeof(TCHAR) * (m_nLength - old));
     buffer[length] = 0;
+    ForgetShownTextFrom(this, 0);
     ReplaceText(buffer, length);
     const int delta = fresh - old;
     AdjustColorRanges(0, delta);
