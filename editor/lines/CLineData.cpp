@@ -20,6 +20,7 @@ void (*g_pfnFreeLineMetadata)(void* metadata) = nullptr;
 void CLineData::Init(LineOutlineInfo* outline)
 {
     ForgetShownTextFrom(this, 0);
+    ForgetLineRoom(this);
     m_nChildrenVisible = 0;
     m_nDepthChange = 0;
     m_nRow = -1;
@@ -40,6 +41,7 @@ void CLineData::Free()
     if (extra) ReleaseTagHandle(extra->pContextTag);
     Unlink(this, true);
     ForgetShownTextFrom(this, 0);
+    ForgetLineRoom(this);
     if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
     m_pText = g_emptyLineText;
     // The tags still owned by the line go with it.
