@@ -5,6 +5,7 @@
 // line's text. Counters: `peak_MiB` is the growth of the resident memory at
 // its peak since before the file was opened, `peak_per_text` that growth
 // over the line's text (one byte per character in the file).
+#include "bench/PeerProcess.h"
 #include "bench/ShownEditorFile.h"
 #include "editor/view/CSourceEdit.h"
 #include "platform/display/HeadlessTest.h"
@@ -12,8 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -24,15 +23,7 @@ namespace {
 constexpr long long kLineChars = 22'000'000;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0) return std::stol(line.substr(n + 1));
-    return 0;
-}
+long StatusKiB(const char* field) { return benchpeer::StatusKiB(::getpid(), field); }
 
 // The resident memory before the file was opened, in KiB.
 long g_baseKiB = 0;
@@ -73,18 +64,27 @@ void ReportPeak(benchmark::State& state)
     state.counters["peak_per_text"] = peakMiB * kMiB / static_cast<double>(kLineChars);
 }
 
+// The view with the caret at the line's end; null (and the run failed) when
+// the file did not open.
+CSourceEdit* ViewAtTheLineEnd(benchmark::State& state)
+{
+    CSourceEdit* view = Shown().view;
+    if (!view) {
+        state.SkipWithError("the view did not open");
+        return nullptr;
+    }
+    view->SetCaretLineChar(0, view->RowLength(0), true);
+    test::PumpUntilIdle();
+    return view;
+}
+
 void BM_TypeAtTheEndOfA22MillionCharacterLine(benchmark::State& state)
 {
-    ShownEditorFile& shown = Shown();
-    if (!shown.view) {
-        state.SkipWithError("the view did not open");
-        return;
-    }
-    shown.view->SetCaretLineChar(0, shown.view->RowLength(0), true);
-    test::PumpUntilIdle();
+    CSourceEdit* view = ViewAtTheLineEnd(state);
+    if (!view) return;
     for (auto _ : state) {
-        ::SendMessage(shown.view->m_hWnd, WM_CHAR, 'a', 1);
-        ::UpdateWindow(shown.view->m_hWnd);
+        ::SendMessage(view->m_hWnd, WM_CHAR, 'a', 1);
+        ::UpdateWindow(view->m_hWnd);
     }
     ReportPeak(state);
 }
@@ -92,17 +92,12 @@ BENCHMARK(BM_TypeAtTheEndOfA22MillionCharacterLine)->Unit(benchmark::kMillisecon
 
 void BM_PageDownAndUpPastA22MillionCharacterLine(benchmark::State& state)
 {
-    ShownEditorFile& shown = Shown();
-    if (!shown.view) {
-        state.SkipWithError("the view did not open");
-        return;
-    }
-    shown.view->SetCaretLineChar(0, shown.view->RowLength(0), true);
-    test::PumpUntilIdle();
+    CSourceEdit* view = ViewAtTheLineEnd(state);
+    if (!view) return;
     bool down = true;
     for (auto _ : state) {
-        ::SendMessage(shown.view->m_hWnd, WM_KEYDOWN, down ? VK_NEXT : VK_PRIOR, 0);
-        ::UpdateWindow(shown.view->m_hWnd);
+        ::SendMessage(view->m_hWnd, WM_KEYDOWN, down ? VK_NEXT : VK_PRIOR, 0);
+        ::UpdateWindow(view->m_hWnd);
         down = !down;
     }
     ReportPeak(state);
