@@ -159,6 +159,10 @@ TEST_F(SourceDocTest, OddFilesOpenTakeEditsAndSaveByteForByte)
 {
     std::string longLine(6'000'000, 'a');
     for (size_t i = 0; i < longLine.size(); i += 9) longLine[i] = static_cast<char>('b' + i % 20);
+    // A character of two UTF-16 units across the end of a saved piece of
+    // 2^20 units, once the edit at the start has moved it by one.
+    std::string pairAcross = longLine;
+    pairAcross.insert((1u << 20) - 2, "\xF0\x9F\x98\x80");
     std::string mixed;
     for (int i = 0; i < 4000; ++i)
         mixed += i % 2 ? "plain ascii line " + std::to_string(i) + "\n"
@@ -168,6 +172,7 @@ TEST_F(SourceDocTest, OddFilesOpenTakeEditsAndSaveByteForByte)
         std::string bytes;
     } const cases[] = {
         {"one long line", longLine + "\n"},
+        {"a long line with a pair across a piece's end", pairAcross + "\n"},
         {"a million empty lines", std::string(1'000'000, '\n')},
         {"narrow and wide lines", mixed},
     };
