@@ -261,8 +261,15 @@ extern TCHAR g_emptyLineText[1];
 // Frees a line's metadata value; set by the script objects that store it.
 extern void (*g_pfnFreeLineMetadata)(void* metadata);
 
-// The line's buffer is no longer its own or goes: the room it had is forgotten.
-void ForgetLineRoom(const CLineData* line);
+// The line's buffer is no longer its own or goes: the room it had is
+// forgotten. Every line's edits and life ask, so the common answer (no line
+// has room) is a plain count.
+extern int g_nLinesWithRoom;
+void ForgetLineRoomOf(const CLineData* line);
+inline void ForgetLineRoom(const CLineData* line)
+{
+    if (g_nLinesWithRoom) ForgetLineRoomOf(line);
+}
 
 // Moves the bookmarks and backgrounds of a line for an edit at a position.
 void ShiftBookmarks(CLineData* line, int position, int delta);

@@ -42,13 +42,16 @@ int RoomOf(const CLineData* line)
 
 } // namespace
 
-void ForgetLineRoom(const CLineData* line)
+int g_nLinesWithRoom = 0;
+
+void ForgetLineRoomOf(const CLineData* line)
 {
     std::vector<Room>& rooms = Rooms();
     for (size_t i = 0; i < rooms.size(); ++i)
         if (rooms[i].line == line) {
             rooms[i] = rooms.back();
             rooms.pop_back();
+            g_nLinesWithRoom = static_cast<int>(rooms.size());
             return;
         }
 }
@@ -77,7 +80,10 @@ TCHAR* CLineData::OpenGap(int position, int n)
     std::memcpy(buffer + position + n, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
     buffer[length] = 0;
     ReplaceText(buffer, length);
-    if (capacity > length) Rooms().push_back(Room {this, capacity});
+    if (capacity > length) {
+        Rooms().push_back(Room {this, capacity});
+        g_nLinesWithRoom = static_cast<int>(Rooms().size());
+    }
     return buffer;
 }
 

@@ -38,10 +38,12 @@ struct Remembered {
     std::vector<Mark> marks;
 };
 
+int SlotOf(TabRule rule) { return rule == TabRule::Columns ? 0 : 1; }
+
 Remembered& Memory(TabRule rule)
 {
     static Remembered memory[2];
-    return memory[rule == TabRule::Columns ? 0 : 1];
+    return memory[SlotOf(rule)];
 }
 
 // The remembered marks of this line in this font, or null for a short line.
@@ -52,6 +54,7 @@ std::vector<Mark>* MarksOf(HDC dc, const CLineData* line, int tabSize, TabRule r
     HGDIOBJ font = ::GetCurrentObject(dc, OBJ_FONT);
     if (memory.line != line || memory.font != font || memory.tabSize != tabSize) {
         memory.line = line;
+        g_pRememberedShownLines[SlotOf(rule)] = line;
         memory.font = font;
         memory.tabSize = tabSize;
         memory.marks.clear();
@@ -119,6 +122,8 @@ void Remember(std::vector<Mark>* marks, const Piece& piece, const Mark& after)
 }
 
 } // namespace
+
+const CLineData* g_pRememberedShownLines[2] = {nullptr, nullptr};
 
 int ShownTextExtent(HDC dc, const CLineData* line, int count, int tabSize)
 {
@@ -232,7 +237,7 @@ int LineTextMarkLeftOf(HDC dc, const CLineData* line, int tabWidthPixels, int li
     return at.index;
 }
 
-void ForgetShownTextFrom(const CLineData* line, int position)
+void ForgetRememberedShownText(const CLineData* line, int position)
 {
     for (TabRule rule : {TabRule::Columns, TabRule::Pixels}) {
         Remembered& memory = Memory(rule);

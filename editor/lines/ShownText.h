@@ -29,6 +29,15 @@ int ShownTextColumn(const CLineData* line, int index, int tabSize);
 // line or none.
 int LineTextMarkLeftOf(HDC dc, const CLineData* line, int tabWidthPixels, int limit, int* x);
 
+// The lines whose measurements are remembered (null: none), one per way of
+// measuring tabs; read by every edit of every line, so kept plain.
+extern const CLineData* g_pRememberedShownLines[2];
+void ForgetRememberedShownText(const CLineData* line, int position);
+
 // The line's text changed from `position` on (0: all of it, or the record
 // went or was reused): what was remembered of it past there is forgotten.
-void ForgetShownTextFrom(const CLineData* line, int position);
+inline void ForgetShownTextFrom(const CLineData* line, int position)
+{
+    if (line == g_pRememberedShownLines[0] || line == g_pRememberedShownLines[1])
+        ForgetRememberedShownText(line, position);
+}
