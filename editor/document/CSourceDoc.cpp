@@ -143,8 +143,9 @@ bool IsReplacedControl(TCHAR ch)
     return control && !white && ch != 0x1A;
 }
 
-// Calls `sink` with pieces of the document's save text in order. Every line
-// ends as it was read unless the document's line ends were converted.
+// Calls `sink` with pieces of the document's save text in order; the sink
+// empties the piece it is handed (it may keep a character back in it). Every
+// line ends as it was read unless the document's line ends were converted.
 template <class Sink> bool ForEachSavePiece(const CSourceDoc& doc, Sink&& sink)
 {
     std::u16string piece;
@@ -154,7 +155,14 @@ template <class Sink> bool ForEachSavePiece(const CSourceDoc& doc, Sink&& sink)
     if (line && !line->NextInDocument() && line->m_nLength == 0 && !doc.m_bEndsWithLineEnd) line = nullptr;
     while (line) {
         CLineData* next = line->NextInDocument();
-        piece.append(line->m_pText, size_t(line->m_nLength));
+        // A long line goes a piece at a time, never copied whole.
+        size_t at = 0;
+        const size_t length = size_t(line->m_nLength);
+        for (; length - at > kSaveChunk; at += kSaveChunk) {
+            piece.append(line->m_pText + at, kSaveChunk);
+            if (!sink(piece, false)) return false;
+        }
+        piece.append(line->m_pText + at, length - at);
         if (next || doc.m_bEndsWithLineEnd) {
             int endLength = 0;
             const char16_t* end = LineEndChars(line->m_nLineEnd, doc.m_nLineEndType, &endLength);

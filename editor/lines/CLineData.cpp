@@ -6,6 +6,7 @@
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/lines/LinePools.h"
 #include "editor/lines/LineWalker.h"
+#include "editor/lines/ShownText.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/seams/CTag.h"
 #include "editor/seams/CTagHandle.h"
@@ -18,6 +19,8 @@ void (*g_pfnFreeLineMetadata)(void* metadata) = nullptr;
 
 void CLineData::Init(LineOutlineInfo* outline)
 {
+    ForgetShownTextFrom(this, 0);
+    ForgetLineRoom(this);
     m_nChildrenVisible = 0;
     m_nDepthChange = 0;
     m_nRow = -1;
@@ -37,6 +40,8 @@ void CLineData::Free()
     CLineExtra* extra = ExtraRecord();
     if (extra) ReleaseTagHandle(extra->pContextTag);
     Unlink(this, true);
+    ForgetShownTextFrom(this, 0);
+    ForgetLineRoom(this);
     if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
     m_pText = g_emptyLineText;
     // The tags still owned by the line go with it.

@@ -232,6 +232,11 @@ private:
     CLineSide& Side() const { return g_pLineSides[PoolIndex()]; }
     void ReleaseTagListHandle();
     void ReplaceText(TCHAR* buffer, int length);
+    // Makes the text `n` characters longer with a gap at `position` (the
+    // length counts it; the caller fills it) and answers the text: in place
+    // when the buffer has room, else in a new buffer, with room to spare for
+    // a long line.
+    TCHAR* OpenGap(int position, int n);
     bool Reindent(const CString& indent, CString* oldIndent, ILineView* view);
     void AfterLengthChange(ILineView* view);
     // Makes a range boundary at a column inside the line, both parts keeping
@@ -255,6 +260,16 @@ extern TCHAR g_emptyLineText[1];
 
 // Frees a line's metadata value; set by the script objects that store it.
 extern void (*g_pfnFreeLineMetadata)(void* metadata);
+
+// The line's buffer is no longer its own or goes: the room it had is
+// forgotten. Every line's edits and life ask, so the common answer (no line
+// has room) is a plain count.
+extern int g_nLinesWithRoom;
+void ForgetLineRoomOf(const CLineData* line);
+inline void ForgetLineRoom(const CLineData* line)
+{
+    if (g_nLinesWithRoom) ForgetLineRoomOf(line);
+}
 
 // Moves the bookmarks and backgrounds of a line for an edit at a position.
 void ShiftBookmarks(CLineData* line, int position, int delta);

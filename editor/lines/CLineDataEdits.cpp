@@ -3,23 +3,88 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LinePools.h"
+#include "editor/lines/ShownText.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/ILineView.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 ILineDocument* DocumentOf(ILineView* view) { return view ? view->GetLineDocument() : nullptr; }
 
+// A line from this length on gets room to grow when an insertion makes its
+// buffer anew, so that typing or pasting at the end of a line of millions of
+// characters copies the line only now and then.
+constexpr int kRoomFrom = 65536;
+
+// The buffers with room: how many characters each holds before its
+// terminating zero. Few lines are that long, so a short list does.
+struct Room {
+    const CLineData* line;
+    int capacity;
+};
+
+std::vector<Room>& Rooms()
+{
+    static std::vector<Room> rooms;
+    return rooms;
+}
+
+int RoomOf(const CLineData* line)
+{
+    for (const Room& room : Rooms())
+        if (room.line == line) return room.capacity;
+    return 0;
+}
+
 } // namespace
+
+int g_nLinesWithRoom = 0;
+
+void ForgetLineRoomOf(const CLineData* line)
+{
+    std::vector<Room>& rooms = Rooms();
+    for (size_t i = 0; i < rooms.size(); ++i)
+        if (rooms[i].line == line) {
+            rooms[i] = rooms.back();
+            rooms.pop_back();
+            g_nLinesWithRoom = static_cast<int>(rooms.size());
+            return;
+        }
+}
 
 void CLineData::ReplaceText(TCHAR* buffer, int length)
 {
+    ForgetLineRoom(this);
     if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
     m_pText = buffer;
     m_nLength = length;
     if (m_nReallocCount < kMaxReallocCount) ++m_nReallocCount;
+}
+
+TCHAR* CLineData::OpenGap(int position, int n)
+{
+    const int length = m_nLength + n;
+    if (m_nReallocCount != 0 && m_pText != g_emptyLineText && RoomOf(this) >= length) {
+        std::memmove(m_pText + position + n, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
+        m_pText[length] = 0;
+        m_nLength = length;
+        return m_pText;
+    }
+    const int capacity = length >= kRoomFrom ? length + length / 4 : length;
+    auto* buffer = new TCHAR[capacity + 1];
+    std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
+    std::memcpy(buffer + position + n, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
+    buffer[length] = 0;
+    ReplaceText(buffer, length);
+    if (capacity > length) {
+        Rooms().push_back(Room {this, capacity});
+        g_nLinesWithRoom = static_cast<int>(Rooms().size());
+    }
+    return buffer;
 }
 
 void CLineData::AfterLengthChange(ILineView* view)
@@ -34,12 +99,8 @@ int CLineData::InsertChar(TCHAR ch, int position, int tabWidth, ILineView* view)
         const TCHAR tab[2] = {u'\t', 0};
         return InsertText(1, tab, position, tabWidth, view, TRUE);
     }
-    auto* buffer = new TCHAR[m_nLength + 2];
-    std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
-    buffer[position] = ch;
-    std::memcpy(buffer + position + 1, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
-    buffer[m_nLength + 1] = 0;
-    ReplaceText(buffer, m_nLength + 1);
+    ForgetShownTextFrom(this, position);
+    OpenGap(position, 1)[position] = ch;
     AfterLengthChange(view);
     AdjustColorRanges(position, 1);
     ShiftBookmarks(this, position, 1);
@@ -59,12 +120,14 @@ int CLineData::InsertText(int n, LPCTSTR text, int position, int tabWidth, ILine
         text = expanded;
         if (n == 0) return 0;
     }
-    auto* buffer = new TCHAR[m_nLength + n + 1];
-    std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
-    std::memcpy(buffer + position, text, sizeof(TCHAR) * n);
-    std::memcpy(buffer + position + n, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
-    buffer[m_nLength + n] = 0;
-    ReplaceText(buffer, m_nLength + n);
+    ForgetShownTextFrom(this, position);
+    // Text from the line itself is copied first: the gap moves it.
+    std::u16string own;
+    if (text >= m_pText && text <= m_pText + m_nLength) {
+        own.assign(text, static_cast<size_t>(n));
+        text = own.data();
+    }
+    std::memcpy(OpenGap(position, n) + position, text, sizeof(TCHAR) * n);
     AfterLengthChange(view);
     AdjustColorRanges(position, n);
     ShiftBookmarks(this, position, n);
@@ -85,6 +148,7 @@ void CLineData::DeleteRange(int from, int to, ILineView* view, BOOL recolorNow)
     if (to > m_nLength) to = m_nLength;
     const int n = to - from;
     if (from < 0 || n <= 0 || n > m_nLength || from > m_nLength - n) return;
+    ForgetShownTextFrom(this, from);
     std::memmove(m_pText + from, m_pText + to, sizeof(TCHAR) * (m_nLength - to));
     m_nLength -= n;
     m_pText[m_nLength] = 0;
@@ -103,6 +167,7 @@ void CLineData::DeleteRange(int from, int to, ILineView* view, BOOL recolorNow)
 void CLineData::DeleteFirstChar(ILineView* view)
 {
     if (m_nLength <= 0) return;
+    ForgetShownTextFrom(this, 0);
     AdjustColorRanges(0, -1);
     std::memmove(m_pText, m_pText + 1, sizeof(TCHAR) * (m_nLength - 1));
     --m_nLength;
@@ -113,6 +178,8 @@ void CLineData::DeleteFirstChar(ILineView* view)
 
 void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, BOOL recolorNow)
 {
+    ForgetShownTextFrom(this, 0);
+    ForgetLineRoom(this);
     // The buffer stays the caller's; a buffer the line made itself goes now,
     // so that the caller's is never taken for one the line owns.
     if (text != m_pText) {
@@ -198,6 +265,7 @@ bool CLineData::Reindent(const CString& indent, CString* oldIndentOut, ILineView
     std::memcpy(buffer, static_cast<LPCTSTR>(indent), sizeof(TCHAR) * fresh);
     std::memcpy(buffer + fresh, m_pText + old, sizeof(TCHAR) * (m_nLength - old));
     buffer[length] = 0;
+    ForgetShownTextFrom(this, 0);
     ReplaceText(buffer, length);
     const int delta = fresh - old;
     AdjustColorRanges(0, delta);

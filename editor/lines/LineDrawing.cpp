@@ -8,6 +8,7 @@
 #include "editor/lines/LineDrawingInternal.h"
 #include "editor/lines/LineExport.h"
 #include "editor/lines/LineRanges.h"
+#include "editor/lines/ShownText.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/seams/ILineDrawView.h"
 #include "platform/base/collections.h"
@@ -139,6 +140,26 @@ SIZE DrawSpan(const ILineDrawView* view, HDC dc, const CLineData* line, int x, i
     int drawn = 0;
     int height = 0;
     int cx = x;
+    // Text wholly left of the DC's origin cannot be seen: it is measured, not
+    // drawn, so that a line scrolled far to the right costs no drawing. A
+    // long line drawn from its start skips to a remembered place near the
+    // left edge first.
+    if (cx < 0 && from == 0 && x == columnZero) {
+        int markX = 0;
+        const int mark = LineTextMarkLeftOf(dc, line, tabWidth, -columnZero, &markX);
+        if (mark > 0 && mark < count) {
+            drawn = mark;
+            cx = columnZero + markX;
+        }
+    }
+    while (count - drawn > kMaxDrawnPerCall && cx < 0) {
+        const TCHAR* piece = text + drawn;
+        const int k = std::max(1, PieceLength(piece, count - drawn, kMaxDrawnPerCall));
+        const int right = LayOut(dc, piece, k, cx, TabOrigin(cx, columnZero, tabWidth), tabWidth, nullptr, nullptr);
+        if (right >= 0) break;
+        cx = right;
+        drawn += k;
+    }
     while (drawn < count && cx < kDrawStopX) {
         const TCHAR* piece = text + drawn;
         const int k = std::max(1, PieceLength(piece, count - drawn, kMaxDrawnPerCall));

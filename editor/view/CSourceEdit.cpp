@@ -18,6 +18,7 @@
 #include "editor/lines/LineDrawing.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
+#include "editor/lines/ShownText.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "editor/view/ExpressionColoring.h"
@@ -573,11 +574,7 @@ int CSourceEdit::RowLength(int row) const
 
 int CSourceEdit::CharIndexToColumn(const CLineData* line, int index) const
 {
-    if (!line) return 0;
-    int column = 0;
-    const int n = std::min(index, line->m_nLength);
-    for (int i = 0; i < n; ++i) column += line->m_pText[i] == u'\t' ? m_nTabSize - column % m_nTabSize : 1;
-    return column;
+    return ShownTextColumn(line, index, m_nTabSize);
 }
 
 int CSourceEdit::ColumnToCharIndex(const CLineData* line, int column) const
@@ -595,9 +592,7 @@ int CSourceEdit::ColumnToCharIndex(const CLineData* line, int column) const
 int CSourceEdit::TextExtent(CDC* dc, const CLineData* line, int count) const
 {
     if (!line || count <= 0) return 0;
-    CString shown;
-    ExpandTabs(line->m_pText, std::min(count, line->m_nLength), m_nTabSize, 0, shown);
-    return dc->GetTextExtent(shown, shown.GetLength()).cx;
+    return ShownTextExtent(dc->m_hDC, line, count, m_nTabSize);
 }
 
 CPoint CSourceEdit::PositionToPoint(TextPosition rowPos)
@@ -624,36 +619,11 @@ TextPosition CSourceEdit::PointToPosition(CPoint point)
     CLineData* line = GetRowData(row);
     const int x = point.x + m_nFirstColumn * m_nCharWidth - m_nLeftMargin;
     if (x <= 0 || !line || line->m_nLength == 0) return {row, 0};
-    // One measurement of the whole line gives the extent after every character.
-    CString shown;
-    std::vector<int> endOf(line->m_nLength);
-    for (int i = 0; i < line->m_nLength; ++i) {
-        if (line->m_pText[i] == u'\t') {
-            const int spaces = m_nTabSize - shown.GetLength() % m_nTabSize;
-            for (int k = 0; k < spaces; ++k) shown += u' ';
-        } else {
-            shown += line->m_pText[i];
-        }
-        endOf[i] = shown.GetLength();
-    }
     CClientDC dc(this);
     CFont* old = dc.SelectObject(m_pScreenFont);
-    std::vector<INT> dx(shown.GetLength());
-    SIZE whole{};
-    INT fit = 0;
-    ::GetTextExtentExPoint(dc.m_hDC, shown, shown.GetLength(), 0, &fit, dx.data(), &whole);
+    const int hit = ShownTextHit(dc.m_hDC, line, m_nTabSize, x);
     dc.SelectObject(old);
-    auto extentAt = [&](int index) { return index <= 0 ? 0 : dx[endOf[index - 1] - 1]; };
-    if (x >= extentAt(line->m_nLength)) return {row, line->m_nLength};
-    // The first boundary at or right of x, then the nearer of it and the one before (right on a tie).
-    int lo = 0, hi = line->m_nLength;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (extentAt(mid) < x) lo = mid + 1;
-        else hi = mid;
-    }
-    if (lo > 0 && x - extentAt(lo - 1) < extentAt(lo) - x) --lo;
-    return {row, lo};
+    return {row, hit};
 }
 
 // --- Caret ---------------------------------------------------------------------------

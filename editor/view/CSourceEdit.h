@@ -385,6 +385,9 @@ private:
     void AttachColoring();
     void ReleaseColoring();
     void ApplyExpressionColors(CLineData* line);
+    // Paints again the rows of lines coloured outside a paint, from the line
+    // numbered `firstLineNumber` to `line`.
+    void InvalidateColoredRows(int firstLineNumber, const CLineData* line);
     bool m_bShowWhiteSpace = false;
     bool m_bDrawBackgroundColors = true;
     bool m_bDeEmphasizeComments = false;

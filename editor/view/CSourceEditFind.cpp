@@ -603,7 +603,10 @@ void CSourceEdit::OfferSelectionToFind()
     if (!line) return;
     const int from = std::clamp(std::min(m_selStart.character, m_selEnd.character), 0, line->m_nLength);
     const int to = std::clamp(std::max(m_selStart.character, m_selEnd.character), 0, line->m_nLength);
-    if (to > from) AutoUpdateFindWhat(CString(line->m_pText + from, to - from));
+    // Only what the Find dialog's field can hold is taken (never a copy of a
+    // whole long line).
+    const int taken = std::min(to - from, CXFindParameters::kFieldLength + 1);
+    if (to > from) AutoUpdateFindWhat(CXFindParameters::FieldText(CString(line->m_pText + from, taken)));
 }
 
 void CSourceEdit::OnEditFind() { OpenFindReplaceDialog(true); }

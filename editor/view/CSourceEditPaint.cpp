@@ -88,7 +88,9 @@ CLangTag* MakeHeadTagFor(CSourceEdit* view)
 // Every colour range of the line merged into one "plain text" range.
 void ResetToPlainText(CLineData* line)
 {
-    ColorRange* first = line->ColorRanges();
+    // A line without range nodes is one plain-text range already: making
+    // nodes for it would cost every line of a large file memory.
+    ColorRange* first = line->ColorRangeList();
     if (!first) return;
     FreeColorRangeList(first->pNext);
     first->pNext = nullptr;
@@ -170,16 +172,31 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
     };
     // The lines this call colours: those before the line still uncoloured or
     // pending, in document order, then the line itself.
-    std::vector<CLineData*> scanned;
     const int highest = doc->GetHighestColoredLine();
     const int first = std::max(0, doc->GetPendingFirst() <= highest ? doc->GetPendingFirst() : highest + 1);
-    if (first < line->m_nLineNumber)
-        for (CLineData* l = doc->m_lines.GetLine(first); l && l != line; l = l->NextInDocument())
-            if (needs(l)) scanned.push_back(l);
-    scanned.push_back(line);
-
+    auto forEachToColor = [&](auto&& color) {
+        if (first < line->m_nLineNumber)
+            for (CLineData* l = doc->m_lines.GetLine(first); l && l != line; l = l->NextInDocument())
+                if (needs(l)) color(l);
+        color(line);
+    };
     auto* host = m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
-    if (host) {
+    int firstColored = line->m_nLineNumber;
+    if (!host) {
+        // Plain text: each line is made plain as it is reached, with no list
+        // of them (a jump to the end of millions of lines).
+        forEachToColor([&](CLineData* l) {
+            firstColored = std::min(firstColored, l->m_nLineNumber);
+            ResetToPlainText(l);
+            doc->MarkLineColored(l->m_nLineNumber);
+            ApplyExpressionColors(l);
+        });
+        InvalidateColoredRows(firstColored, line);
+        return;
+    }
+    std::vector<CLineData*> scanned;
+    forEachToColor([&](CLineData* l) { scanned.push_back(l); });
+    {
         // The document keeps the colouring state; the host works on a copy of it.
         host->m_nHighestColored = doc->GetHighestColoredLine();
         host->m_nPendingFirst = doc->GetPendingFirst();
@@ -208,18 +225,19 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
                 InvalidateRows(doc->m_lines.FindRowOrPrevious(host->m_nPendingFirst),
                                doc->m_lines.FindRowOrPrevious(host->m_nPendingLast));
         }
-    } else {
-        for (CLineData* l : scanned) {
-            ResetToPlainText(l);
-            doc->MarkLineColored(l->m_nLineNumber);
-        }
     }
     for (CLineData* l : scanned) ApplyExpressionColors(l);
+    InvalidateColoredRows(scanned.front()->m_nLineNumber, line);
+}
+
+void CSourceEdit::InvalidateColoredRows(int firstLineNumber, const CLineData* line)
+{
     // Lines coloured outside a paint (by the caret's matching, spelling, an
     // edit) may now differ from what their rows show: the text of those rows
     // is painted again. A paint in progress draws them itself.
-    if (m_bInPaint || !m_hWnd) return;
-    const int firstRow = std::max(doc->m_lines.FindRowOrPrevious(scanned.front()->m_nLineNumber), m_nTopRow);
+    CSourceDoc* doc = GetSourceDocument();
+    if (m_bInPaint || !m_hWnd || !doc) return;
+    const int firstRow = std::max(doc->m_lines.FindRowOrPrevious(firstLineNumber), m_nTopRow);
     const int lastRow = std::min(doc->m_lines.FindRowOrPrevious(line->m_nLineNumber), m_nTopRow + m_nRowsPerPage + 1);
     if (firstRow > lastRow) return;
     CRect rows(m_rcText.left, m_nTopMargin + (firstRow - m_nTopRow) * m_nLineHeight, m_rcText.right,

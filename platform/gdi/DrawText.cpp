@@ -42,7 +42,7 @@ struct Tabs {
 
 int Width(DeviceContext& dc, const char16_t* s, int n)
 {
-    return n > 0 ? MeasureText(dc, s, n).width : 0;
+    return n > 0 ? MeasureText(dc, s, n, false).width : 0;
 }
 
 // Width of a line with tabs expanded, or painted when `paint` is set; x is

@@ -31,7 +31,7 @@ bool SymbolFont(Font& f)
 
 } // namespace
 
-MeasuredText MeasureText(DeviceContext& dc, const char16_t* text, int count)
+MeasuredText MeasureText(DeviceContext& dc, const char16_t* text, int count, bool forDrawing)
 {
     MeasuredText out;
     Font& font = *dc.st.font;
@@ -40,9 +40,13 @@ MeasuredText MeasureText(DeviceContext& dc, const char16_t* text, int count)
         int cell = font.Metrics().height;
         out.advances.assign(static_cast<size_t>(count), cell);
     } else {
-        const LineLayout& line = LayoutLine(font, text, count);
-        out.advances = line.advances;
-        out.line = &line;
+        // Measuring alone needs no layout where the font's table gives the widths.
+        out.advances.resize(static_cast<size_t>(count));
+        if (forDrawing || !PrintableAsciiAdvances(font, text, count, out.advances.data())) {
+            const LineLayout& line = LayoutLine(font, text, count);
+            out.advances = line.advances;
+            out.line = &line;
+        }
         // A width given in the LOGFONT stretches or squeezes every character.
         double scale = font.WidthScale();
         if (scale != 1.0)
@@ -243,7 +247,7 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCWSTR text, int count, int maxExtent, INT* 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    MeasuredText mt = MeasureText(*dc, text, count);
+    MeasuredText mt = MeasureText(*dc, text, count, false);
     int pos = 0, fitted = 0;
     for (int i = 0; i < count; ++i) {
         pos += mt.advances[i];
@@ -303,7 +307,7 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT* widths)
     }
     for (UINT c = first; c <= last; ++c) {
         char16_t ch = static_cast<char16_t>(c);
-        widths[c - first] = MeasureText(*dc, &ch, 1).width;
+        widths[c - first] = MeasureText(*dc, &ch, 1, false).width;
     }
     return TRUE;
 }

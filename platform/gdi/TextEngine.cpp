@@ -31,6 +31,7 @@ struct ThreadText {
     ~ThreadText()
     {
         for (auto& e : lru) Release(e.line);
+        Release(longText.line);
         for (auto& [serial, table] : asciiGlyphs)
             if (table.font) g_object_unref(table.font);
         g_object_unref(context);
@@ -46,6 +47,7 @@ struct ThreadText {
         bool usable = false;
         PangoFont* font = nullptr;
         PangoGlyphInfo glyph[95] = {};
+        int width[95] = {}; // whole pixels, as LayoutLine rounds them
     };
     std::unordered_map<uint64_t, AsciiGlyphs> asciiGlyphs;
     struct Entry {
@@ -66,6 +68,10 @@ struct ThreadText {
         }
     };
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    // The last text too long to be worth keeping: a line of millions of
+    // characters would otherwise stay in the cache many times over, each
+    // copy with its glyphs.
+    Entry longText;
 };
 
 ThreadText& thread()
@@ -75,6 +81,8 @@ ThreadText& thread()
 }
 
 constexpr size_t kCacheSize = 512;
+// Texts longer than this are laid out again at every call instead of cached.
+constexpr int kLongestCached = 4096;
 
 // A one-line layout in the font without ligatures and kerning, as GDI's
 // plain text output: one glyph cluster per character, and the extent of a
@@ -117,6 +125,8 @@ const ThreadText::AsciiGlyphs& AsciiGlyphsOf(ThreadText& t, uint64_t serial, Pan
     }
     g_object_unref(layout);
     table.usable = usable && table.font;
+    for (int c = 0; c < 95; ++c)
+        table.width[c] = static_cast<int>(std::lround(table.glyph[c].geometry.width / double(PANGO_SCALE)));
     return table;
 }
 
@@ -206,20 +216,30 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     ThreadText& t = thread();
     std::u16string_view key(text, static_cast<size_t>(std::max(count, 0)));
     PangoFontDescription* desc = font.Description();
-    auto it = t.index.find(ThreadText::Key {font.serial, key});
-    if (it != t.index.end()) {
-        t.lru.splice(t.lru.begin(), t.lru, it->second);
-        return it->second->line;
+    ThreadText::Entry* entry = nullptr;
+    if (count > kLongestCached) {
+        ThreadText::Release(t.longText.line);
+        t.longText.line = LineLayout {};
+        t.longText.font = font.serial;
+        t.longText.text.assign(key);
+        entry = &t.longText;
+    } else {
+        auto it = t.index.find(ThreadText::Key {font.serial, key});
+        if (it != t.index.end()) {
+            t.lru.splice(t.lru.begin(), t.lru, it->second);
+            return it->second->line;
+        }
+        if (t.lru.size() >= kCacheSize) {
+            auto& last = t.lru.back();
+            t.index.erase(ThreadText::Key {last.font, last.text});
+            ThreadText::Release(last.line);
+            t.lru.pop_back();
+        }
+        t.lru.push_front(ThreadText::Entry {font.serial, std::u16string(key), LineLayout {}});
+        entry = &t.lru.front();
+        t.index.emplace(ThreadText::Key {font.serial, entry->text}, t.lru.begin());
     }
-    if (t.lru.size() >= kCacheSize) {
-        auto& last = t.lru.back();
-        t.index.erase(ThreadText::Key {last.font, last.text});
-        ThreadText::Release(last.line);
-        t.lru.pop_back();
-    }
-    t.lru.push_front(ThreadText::Entry {font.serial, std::u16string(key), LineLayout {}});
-    ThreadText::Entry& e = t.lru.front();
-    t.index.emplace(ThreadText::Key {font.serial, e.text}, t.lru.begin());
+    ThreadText::Entry& e = *entry;
 
     // Source text is mostly printable ASCII: its glyphs come from the table.
     if (count > 0 && PrintableAscii(e.text.data(), count)) {
@@ -275,6 +295,16 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     }
     e.line.width = total;
     return e.line;
+}
+
+bool PrintableAsciiAdvances(Font& font, const char16_t* text, int count, int* advances)
+{
+    if (count <= 0 || !PrintableAscii(text, count)) return false;
+    ThreadText& t = thread();
+    const ThreadText::AsciiGlyphs& table = AsciiGlyphsOf(t, font.serial, font.Description());
+    if (!table.usable) return false;
+    for (int i = 0; i < count; ++i) advances[i] = table.width[text[i] - 0x20];
+    return true;
 }
 
 void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count)

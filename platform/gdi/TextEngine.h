@@ -39,6 +39,10 @@ struct LineLayout {
 // Lays out text (control characters shown as spaces) in the font; the result
 // stays valid until the next call on this thread.
 const LineLayout& LayoutLine(Font& font, const char16_t* text, int count);
+// The advances LayoutLine would give printable ASCII text, read from the
+// font's glyph table without laying anything out; false (and `advances`
+// untouched) for other text or a font without such a table.
+bool PrintableAsciiAdvances(Font& font, const char16_t* text, int count, int* advances);
 // Paints a laid-out line with its left baseline point at (x, y) of `cr`
 // (user space); when dx is given, glyphs are placed at those advances.
 void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count);

@@ -18,7 +18,8 @@ struct MeasuredText {
     const LineLayout* line = nullptr; // null for symbol faces
 };
 
-MeasuredText MeasureText(DeviceContext& dc, const char16_t* text, int count);
+// Without `forDrawing` the answer may come without a layout (`line` null).
+MeasuredText MeasureText(DeviceContext& dc, const char16_t* text, int count, bool forDrawing = true);
 
 // ExtTextOut with the DC's state; `dx` may be null. Returns FALSE only for
 // bad arguments.

@@ -66,9 +66,11 @@ const char16_t kReplaceWithScript[] = u"/EventHandlers/Updates/onUpdateReplaceWi
 const char16_t kFileTypesScript[] = u"/EventHandlers/Updates/onUpdateFindFileTypes.script";
 const char16_t kSearchPlacesScript[] = u"/EventHandlers/Updates/onUpdateFindSearchPlaces.script";
 
-// An equal item (case aside) goes; the text comes first.
-void MoveToFront(std::vector<CString>& history, const CString& text)
+// An equal item (case aside) goes; the text, cut as the dialog's field would
+// hold it, comes first.
+void MoveToFront(std::vector<CString>& history, const CString& fullText)
 {
+    const CString text = CXFindParameters::FieldText(fullText);
     history.erase(std::remove_if(history.begin(), history.end(),
                                  [&](const CString& item) { return item.CompareNoCase(text) == 0; }),
                   history.end());
@@ -366,6 +368,13 @@ void CXFindParameters::SetRegularExpression(bool on)
     regularExpression = on;
 }
 
+CString CXFindParameters::FieldText(const CString& text)
+{
+    if (text.GetLength() <= kFieldLength) return text;
+    const bool pairCut = text[kFieldLength - 1] >= 0xD800 && text[kFieldLength - 1] <= 0xDBFF;
+    return text.Left(pairCut ? kFieldLength - 1 : kFieldLength);
+}
+
 void CXFindParameters::TrimHistory(std::vector<CString>& history, int limit)
 {
     const size_t keep = static_cast<size_t>(std::max(limit, kLeastHistoryLimit));
@@ -510,7 +519,8 @@ bool CXFindParameters::Load(const uint8_t* data, size_t size)
             if (history == &searchPathHistory && !item.IsEmpty() && item[0] != u'@' && item[0] != u'$' &&
                 !IsFolder(item))
                 continue;
-            history->push_back(item);
+            // A file written before items were cut may hold longer ones.
+            history->push_back(FieldText(item));
         }
     }
     if (version >= 4) {

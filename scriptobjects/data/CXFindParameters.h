@@ -45,6 +45,14 @@ public:
     // Drops the compiled expression (the next GetRegex builds it again).
     void DropRegex();
 
+    // The longest text the Find dialog's field holds (a buffer of 128
+    // characters with its terminating zero): what a history keeps of an item
+    // and what a selection offers as the find text.
+    static constexpr int kFieldLength = 127;
+    // `text` cut to kFieldLength characters, never between the halves of a
+    // surrogate pair.
+    static CString FieldText(const CString& text);
+
     // An empty or unchanged text is ignored; otherwise the text is stored,
     // the find-text update script is told and the expression dropped.
     void SetFindWhat(const CString& text);

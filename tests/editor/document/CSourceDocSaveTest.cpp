@@ -149,3 +149,53 @@ TEST_F(SourceDocTest, TemporaryNamesAreFree)
     EXPECT_EQ(name, CString(u"file.txt"));
     EXPECT_FALSE(TakeFileName(u"dir/", name));
 }
+
+// Files no editor expects: one very long line, a great many empty lines,
+// narrow and wide characters on alternate lines. Each opens, takes an edit
+// at its start and at its end, and saves as it was read with just those
+// edits. (Zero bytes are not kept: an opened file shows them replaced, with
+// a warning.)
+TEST_F(SourceDocTest, OddFilesOpenTakeEditsAndSaveByteForByte)
+{
+    std::string longLine(6'000'000, 'a');
+    for (size_t i = 0; i < longLine.size(); i += 9) longLine[i] = static_cast<char>('b' + i % 20);
+    // A character of two UTF-16 units across the end of a saved piece of
+    // 2^20 units, once the edit at the start has moved it by one.
+    std::string pairAcross = longLine;
+    pairAcross.insert((1u << 20) - 2, "\xF0\x9F\x98\x80");
+    std::string mixed;
+    for (int i = 0; i < 4000; ++i)
+        mixed += i % 2 ? "plain ascii line " + std::to_string(i) + "\n"
+                       : "wide \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } const cases[] = {
+        {"one long line", longLine + "\n"},
+        {"a long line with a pair across a piece's end", pairAcross + "\n"},
+        {"a million empty lines", std::string(1'000'000, '\n')},
+        {"narrow and wide lines", mixed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path("odd.txt"), c.bytes);
+        CSourceDoc doc;
+        ASSERT_TRUE(doc.OpenFile(WidePath("odd.txt"), true));
+        CLineData* first = doc.m_lines.GetLine(0);
+        ASSERT_NE(first, nullptr);
+        first->InsertChar(u'<', 0, 4, nullptr);
+        // The last line with text (a final line end leaves an empty line after it).
+        int last = doc.m_lines.GetLineCount() - 1;
+        while (last > 0 && doc.m_lines.GetLine(last)->m_nLength == 0) --last;
+        CLineData* end = doc.m_lines.GetLine(last);
+        end->InsertChar(u'>', end->m_nLength, 4, nullptr);
+        doc.SetModifiedFlag(TRUE);
+        ASSERT_TRUE(doc.OnSaveDocument(WidePath("odd.txt")));
+        std::string expected = "<" + c.bytes;
+        // '>' goes before the line end of the last line with text.
+        size_t at = expected.size();
+        while (at > 0 && expected[at - 1] == '\n') --at;
+        expected.insert(at, ">");
+        EXPECT_TRUE(ReadBytes(Path("odd.txt")) == expected) << "the saved file differs";
+    }
+}

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using Ranges = std::vector<std::pair<CSyntaxColorItem*, int>>;
@@ -359,6 +362,63 @@ TEST_F(LineEditTest, ALineEditedThousandsOfTimesStillOwnsItsText)
     }
     EXPECT_NE(line->m_nReallocCount, 0);
     EXPECT_EQ(TextOf(line), u"x");
+}
+
+// A long line grows in place most of the time, and every kind of edit keeps
+// its text exactly as a plain string edited the same way, including text
+// inserted from the line itself and a buffer the line only borrows.
+TEST_F(LineEditTest, ALongLineGrowsInPlaceAndKeepsItsTextThroughEveryEdit)
+{
+    std::u16string model(200'000, u'a');
+    for (size_t i = 0; i < model.size(); i += 7) model[i] = static_cast<char16_t>(u'b' + i % 20);
+    CLineData* line = Line(u"");
+    line->InsertText(static_cast<int>(model.size()), model.c_str(), 0, 4, nullptr, TRUE);
+
+    // Typing at the end: the line is copied only now and then.
+    int copies = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const TCHAR* before = line->m_pText;
+        line->InsertChar(u'z', line->m_nLength, 4, nullptr);
+        model.push_back(u'z');
+        copies += line->m_pText != before;
+    }
+    EXPECT_LE(copies, 1);
+    EXPECT_EQ(TextOf(line), model);
+
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    } const edits[] = {
+        {"typed at the start", [&] { line->InsertChar(u'S', 0, 4, nullptr); model.insert(0, 1, u'S'); }},
+        {"pasted in the middle",
+         [&] {
+             const std::u16string pasted(70'000, u'p');
+             line->InsertText(static_cast<int>(pasted.size()), pasted.c_str(), 1000, 4, nullptr, TRUE);
+             model.insert(1000, pasted);
+         }},
+        {"its own text pasted into itself",
+         [&] {
+             line->InsertText(50'000, line->m_pText + 10, 20, 4, nullptr, TRUE);
+             model.insert(20, model.substr(10, 50'000));
+         }},
+        {"a range deleted", [&] { line->DeleteRange(5, 90'000, nullptr, TRUE); model.erase(5, 89'995); }},
+        {"the first character deleted", [&] { line->DeleteFirstChar(nullptr); model.erase(0, 1); }},
+        {"typed after the deletions", [&] { line->InsertChar(u'q', 3, 4, nullptr); model.insert(3, 1, u'q'); }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.apply();
+        ASSERT_EQ(TextOf(line), model);
+        EXPECT_EQ(line->m_pText[line->m_nLength], 0);
+    }
+
+    // A borrowed buffer is never written: an edit copies it first.
+    std::u16string borrowed(100'000, u'x');
+    const std::u16string kept = borrowed;
+    line->SetText(borrowed.data(), static_cast<int>(borrowed.size()), 4, nullptr, TRUE);
+    line->InsertChar(u'y', line->m_nLength, 4, nullptr);
+    EXPECT_EQ(borrowed, kept);
+    EXPECT_EQ(TextOf(line), kept + u"y");
 }
 
 TEST_F(LineEditTest, BookmarksMoveWithTheTextAndGoWithDeletedText)

@@ -403,3 +403,30 @@ TEST_F(SourceEditPaintTest, TheEditDCDrawsInTheTextAreaOnlyWithTheScreenFont)
     EXPECT_EQ(test::PixelAt(view_->m_hWnd, 3, RowY(2) + 1), margin);
     EXPECT_EQ(test::PixelAt(view_->m_hWnd, view_->GetMargin() + 5, RowY(2) + 1), RGB(255, 0, 255));
 }
+
+// Plain text coloured through to the end of a long file (a jump to its last
+// line) leaves the lines it passes one plain range without making nodes for
+// them, and a line that had colours of its own goes back to plain text.
+TEST_F(SourceEditPaintTest, PlainTextColouredThroughALongFileMakesNoRangesForTheLinesPassed)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+    ASSERT_NE(ShowFile("Plain.txt", text, RUNTIME_CLASS(CSourceEdit)), nullptr);
+    Repaint();
+    // A line below the first page with colours of its own, waiting to be coloured again.
+    CLineData* coloured = doc_->m_lines.GetLine(500);
+    ColorRange* head = coloured->ColorRanges();
+    head->nLength = 2;
+    head->pColor = FindSyntaxColor(u"keywords");
+    NewColorRange(head, coloured->m_nLength - 2, SyntaxPlainText());
+    doc_->AddPendingRecolor(500);
+
+    view_->SetCaretLineChar(19999, 0, true);
+    Repaint();
+    EXPECT_GE(doc_->GetHighestColoredLine(), 19990);
+    for (int passed : {100, 5000, 15000}) EXPECT_EQ(doc_->m_lines.GetLine(passed)->ColorRangeList(), nullptr) << passed;
+    ASSERT_NE(coloured->ColorRangeList(), nullptr);
+    EXPECT_EQ(coloured->ColorRangeList()->pNext, nullptr);
+    EXPECT_EQ(coloured->ColorRangeList()->pColor, SyntaxPlainText());
+    EXPECT_EQ(coloured->ColorRangeList()->nLength, coloured->m_nLength);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,52 @@ TEST(Text, WidthsAgreeWithExtents)
     EXPECT_EQ(ext.cy, static_cast<int>(HIWORD(te)));
     // Without tabs it is GetTextExtentPoint32 exactly.
     EXPECT_EQ(ext.cx, static_cast<int>(LOWORD(GetTabbedTextExtent(c.dc, s, n, 0, nullptr))));
+}
+
+// Measuring alone takes the widths of plain ASCII from the font's table and
+// lays long texts out without keeping them: the answers are those of the
+// laid-out text, piece by piece and whole, however the calls alternate.
+TEST(Text, LongAndTableMeasuredTextsAgreeWithTheirPartsAndWithDrawing)
+{
+    Canvas c(400, 40);
+    for (const char16_t* face : {u"DejaVu Sans Mono", u"Arial"}) {
+        SCOPED_TRACE(testing::Message() << (face[0] == u'D' ? "monospace" : "proportional"));
+        Selected f(c.dc, MakeFont(face, -15));
+        std::u16string text;
+        for (int i = 0; text.size() < 20'000; ++i)
+            text += i % 7 == 3 ? u"caf\u00e9 " : i % 5 == 1 ? u"W\u0416i " : u"plain, ascii; ";
+        const int n = static_cast<int>(text.size());
+        std::vector<INT> dx(static_cast<size_t>(n));
+        SIZE whole {};
+        INT fit = 0;
+        ASSERT_TRUE(GetTextExtentExPoint(c.dc, text.data(), n, 1'000'000, &fit, dx.data(), &whole));
+        EXPECT_EQ(fit, n);
+        EXPECT_EQ(dx.back(), whole.cx);
+        // Pieces of every kind (all ASCII, mixed, one character) add up to the whole.
+        int sum = 0;
+        for (int at = 0; at < n;) {
+            const int k = std::min(n - at, 1 + at % 37);
+            SIZE part {};
+            ASSERT_TRUE(GetTextExtentPoint32(c.dc, text.data() + at, k, &part));
+            EXPECT_EQ(part.cx, dx[size_t(at + k - 1)] - (at ? dx[size_t(at - 1)] : 0)) << "at " << at;
+            sum += part.cx;
+            at += k;
+        }
+        EXPECT_EQ(sum, whole.cx);
+        // The same long text again, after others took the place it was laid out in.
+        SIZE again {};
+        ASSERT_TRUE(GetTextExtentPoint32(c.dc, text.data() + 1, n - 1, &again));
+        ASSERT_TRUE(GetTextExtentPoint32(c.dc, text.data(), n, &again));
+        EXPECT_EQ(again.cx, whole.cx);
+        // Drawing goes as far as measuring says (the current position moves by the extent).
+        SetTextAlign(c.dc, TA_UPDATECP);
+        MoveToEx(c.dc, 0, 0, nullptr);
+        ASSERT_TRUE(TextOut(c.dc, 0, 0, text.data(), 300));
+        POINT pos {};
+        GetCurrentPositionEx(c.dc, &pos);
+        EXPECT_EQ(pos.x, dx[299]);
+        SetTextAlign(c.dc, TA_NOUPDATECP);
+    }
 }
 
 TEST(Text, TabbedTextOutPaintsWhereItMeasures)

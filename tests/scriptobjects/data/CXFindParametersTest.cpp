@@ -287,6 +287,44 @@ TEST(FindParametersHistories, AddingMovesToTheFrontAndTrimsToTheLimit)
     EXPECT_EQ(p->fileTypeHistory, std::vector<CString>{CString(u"*.txt")});
 }
 
+TEST(FindParametersHistories, ItemsKeepWhatTheFindFieldHoldsAndTheFileStaysSmall)
+{
+    const int field = CXFindParameters::kFieldLength;
+    const CString line(std::u16string(2'000'000, u'x').c_str());
+    // A pair of surrogates across the cut goes whole.
+    CString paired(std::u16string(field - 1, u'a').c_str());
+    paired += u"\U0001F600tail";
+    struct Case {
+        const char* what;
+        CString text;
+        CString kept;
+    } const cases[] = {
+        {"short", u"needle", u"needle"},
+        {"exactly the field", line.Left(field), line.Left(field)},
+        {"a long line", line, line.Left(field)},
+        {"a pair at the cut", paired, paired.Left(field - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parameters p;
+        p->findWhat = c.text;
+        p->replaceWith = c.text;
+        p->fileTypes = c.text;
+        p->AddToHistories(0);
+        EXPECT_EQ(p->findHistory.front(), c.kept);
+        EXPECT_EQ(p->replaceHistory.front(), c.kept);
+        EXPECT_EQ(p->fileTypeHistory.front(), c.kept);
+    }
+    // A file written with a long item reads back cut; what is stored again is small.
+    Parameters a;
+    a->findHistory = {line, u"two"};
+    const std::vector<uint8_t> bytes = a->Store();
+    Parameters b;
+    ASSERT_TRUE(b->Load(bytes.data(), bytes.size()));
+    EXPECT_EQ(b->findHistory, (std::vector<CString>{line.Left(field), u"two"}));
+    EXPECT_LT(b->Store().size(), 64u * 1024u);
+}
+
 TEST(FindParametersEscapes, ReplaceTextsExpand)
 {
     struct Row {
