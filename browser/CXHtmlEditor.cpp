@@ -17,6 +17,7 @@
 #include "editor/view/EditorMessages.h"
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -31,6 +32,8 @@ IMPLEMENT_DYNCREATE(CXHtmlEditor, CView)
 
 namespace {
 
+// How long a call into the page may take.
+constexpr unsigned kPageCallLimitMs = 5000;
 // The control's child id in the view.
 constexpr UINT kControlId = 0xE900;
 // The deferred load the view posts itself.
@@ -43,6 +46,9 @@ constexpr UINT kCmdSaveAll = 32922;
 constexpr UINT kCmdCloseAll = 32919;
 constexpr UINT kCmdDeleteFile = 40617;
 constexpr UINT kCmdArchiveDelete = 40669;
+constexpr UINT kCmdFindNext = 40066;
+constexpr UINT kCmdFindPrevious = 40067;
+constexpr UINT kCmdReplaceNext = 40215;
 
 constexpr LPCTSTR kReadOnlyMessage = u"Cannot modify a file that is not enabled for editing.\n"
                                      u"This file may be open in another application, may be\n"
@@ -71,6 +77,7 @@ ON_MESSAGE(UM_EDITOR_UPDATE_PREVIEW, OnUpdatePreview)
 ON_MESSAGE(UM_EDITOR_SAVE_PREVIEW, OnSavePreview)
 ON_MESSAGE(UM_BROWSER_DEFERRED_UPDATE, OnDeferredUpdate)
 ON_MESSAGE(CXHtmlEditor::UM_DESIGNER_SCRIPT_OPTION, OnScriptOption)
+ON_MESSAGE(CXHtmlEditor::UM_DESIGNER_PAGE_OBJECT, OnPageObject)
 ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnAttachClient)
 ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnDetachClient)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -90,6 +97,16 @@ ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditReplace)
+ON_COMMAND(kCmdFindNext, OnFindNext)
+ON_COMMAND(kCmdFindPrevious, OnFindPrevious)
+ON_UPDATE_COMMAND_UI(kCmdFindNext, OnUpdateFindNext)
+ON_UPDATE_COMMAND_UI(kCmdFindPrevious, OnUpdateFindNext)
+ON_COMMAND(kCmdReplaceNext, OnReplaceNext)
+ON_UPDATE_COMMAND_UI(kCmdReplaceNext, OnUpdateReplaceNext)
+ON_REGISTERED_MESSAGE(CXHtmlEditor::s_findReplaceMessage, OnFindReplaceMessage)
 END_MESSAGE_MAP()
 
 CXHtmlEditor::CXHtmlEditor() : m_guard(PostNotice) { m_snap.SetGridSize(kDefaultGridSize); }
@@ -257,6 +274,46 @@ LRESULT CXHtmlEditor::OnScriptOption(WPARAM wParam, LPARAM lParam)
     case ScriptOption::Glyphs: break;
     }
     return 0;
+}
+
+IDispatch* CXHtmlEditor::GetWindowObject()
+{
+    if (!m_pControl || !m_pControl->Bridge() || m_pControl->GetReadyState() != vesk::html::ReadyState::Complete)
+        return nullptr;
+    VARIANT window;
+    VariantInit(&window);
+    const std::vector<VARIANT> none;
+    if (m_pControl->Bridge()->CallPageFunction(u"__veskWindow", none, &window, kPageCallLimitMs) !=
+            vesk::html::PageBridge::CallResult::Answered ||
+        window.vt != VT_DISPATCH || !window.pdispVal) {
+        VariantClear(&window);
+        return nullptr;
+    }
+    return window.pdispVal; // the answer's reference
+}
+
+IDispatch* CXHtmlEditor::GetPageDocument()
+{
+    IDispatch* window = GetWindowObject();
+    if (!window) return nullptr;
+    LPOLESTR name[] = {const_cast<LPOLESTR>(u"document")};
+    DISPID id = DISPID_UNKNOWN;
+    VARIANT document;
+    VariantInit(&document);
+    DISPPARAMS none{};
+    if (SUCCEEDED(window->GetIDsOfNames(IID_NULL, name, 1, 0, &id)))
+        window->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &document, nullptr, nullptr);
+    window->Release();
+    if (document.vt != VT_DISPATCH || !document.pdispVal) {
+        VariantClear(&document);
+        return nullptr;
+    }
+    return document.pdispVal;
+}
+
+LRESULT CXHtmlEditor::OnPageObject(WPARAM wParam, LPARAM)
+{
+    return reinterpret_cast<LRESULT>(wParam == 1 ? GetPageDocument() : GetWindowObject());
 }
 
 LRESULT CXHtmlEditor::OnAttachClient(WPARAM, LPARAM lParam)

@@ -89,6 +89,8 @@ std::u16string Literal(std::u16string_view text)
 
 PageBridge::PageBridge(WebBrowserControl* control) : control_(control) { objects_.push_back(nullptr); }
 
+std::u16string PageBridge::ScriptLiteral(std::u16string_view text) { return Literal(text); }
+
 PageBridge::~PageBridge()
 {
     *alive_ = false;
@@ -492,6 +494,16 @@ const char* PageBridge::PageScript()
     proxies[h] = p;
     return p;
   }
+  var boundMethods = new WeakMap();
+  function bound(o, name) {
+    var v = o[name];
+    if (typeof v !== 'function' || (typeof o !== 'object' && typeof o !== 'function') || o === null) return v;
+    var m = boundMethods.get(o);
+    if (!m) { m = new Map(); boundMethods.set(o, m); }
+    var b = m.get(name);
+    if (!b || b.original !== v) { b = { original: v, fn: v.bind(o) }; m.set(name, b); }
+    return b.fn;
+  }
   function answer(f) {
     try { return 'v' + enc(f()); } catch (e) { return 'e' + String(e && e.message !== undefined ? e.message : e); }
   }
@@ -517,7 +529,9 @@ const char* PageBridge::PageScript()
       if (o === undefined) return '!';
       var a = decAll(args);
       if (name === '') return typeof o === 'function' ? answer(function () { return o.apply(null, a); }) : '!';
-      if (get) return answer(function () { return o[name]; });
+      // A method read as a value stays bound to its object, as a method
+      // the program reads and then calls does on the system's pages.
+      if (get) return answer(function () { return bound(o, name); });
       if (typeof o[name] !== 'function') return '!';
       return answer(function () { return o[name].apply(o, a); });
     }

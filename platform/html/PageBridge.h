@@ -75,6 +75,9 @@ public:
     // Told when a call into the page got no answer in time (the page's URL).
     std::function<void(const std::u16string& url)> onNoAnswer;
 
+    // A script string literal of any text (quoted and escaped).
+    static std::u16string ScriptLiteral(std::u16string_view text);
+
     // --- The text form of values (exposed for tests).
     // Appends a value: "u" undefined (VT_EMPTY), "z" null, "b0"/"b1",
     // "n<len>:<number>", "s<len>:<text>" (len in UTF-16 units),

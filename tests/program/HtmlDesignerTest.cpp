@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,20 @@ protected:
         }
         return page;
     }
+    // Opens the file on its Design page (main_, tabs_, page_): a failure
+    // with the reason when the page did not show.
+    ::testing::AssertionResult ShowDesign(const std::filesystem::path& file)
+    {
+        page_ = OpenDesign(main_, file, tabs_);
+        if (!main_) return ::testing::AssertionFailure() << Program().Diagnosis();
+        if (!page_ || Count(*page_, {255, 255, 0}) <= 500)
+            return ::testing::AssertionFailure() << "the designed page did not show; tabs at " << tabs_;
+        return ::testing::AssertionSuccess();
+    }
+
+    XWindow main_ = 0;
+    int tabs_ = -1;
+    std::optional<Image> page_;
 };
 
 TEST_F(HtmlDesignerTest, TheDesignTabEditsThePageAndWritesTheBodyBackAsOneUndoableStep)
@@ -334,6 +349,107 @@ TEST_F(HtmlDesignerTest, AScriptShowsTheGridThroughTheActiveDesigner)
         KeepShot("context-menu", "HtmlDesignerTest-context-menu");
         ASSERT_TRUE(Key("Escape"));
     }
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// Find and replace on the page: Edit/Find selects the word where it stands,
+// the replace dialog's Replace puts the replacement in its place, and the
+// written-back source has it.
+TEST_F(HtmlDesignerTest, FindAndReplaceWorkOnThePage)
+{
+    std::string text = kPage;
+    text.replace(text.find("Some text"), 9, "Some needle text");
+    const auto file = Program().AddDocument("find.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    const auto& page = page_;
+    const Rect para = Box(*page, {255, 255, 0});
+    const Rect words{para.x, para.y, 200, para.height};
+    ASSERT_TRUE(Key("ctrl+f"));
+    const XWindow find = WaitForWindowByTitle("^Find$");
+    ASSERT_NE(find, 0u) << "Edit/Find opened no dialog";
+    ASSERT_TRUE(TypeText("needle"));
+    ASSERT_TRUE(Key("Return"));
+    // The dialog may stand over the page: the page is looked at once it has gone.
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Find$"));
+    // The selection covers the word's yellow: after "Some " and before " text".
+    std::optional<Image> found;
+    ASSERT_TRUE(WaitUntil([&] {
+        found = Program().SettledShot(main, "found");
+        return found && Count(*found, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
+    })) << "the match was not selected";
+    KeepShot("found", "HtmlDesignerTest-found");
+    int left = words.x + words.width, right = -1;
+    for (int x = words.x; x < words.x + words.width; ++x)
+        if (page->At(x, para.y + 1) == Rgb{255, 255, 0} && found->At(x, para.y + 1) != Rgb{255, 255, 0}) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_GT(left, para.x + 20) << "the selection starts at the word, not at the line's start";
+    EXPECT_GT(right - left, 25) << "the selection spans the word";
+    EXPECT_LT(right - left, 90) << "the selection spans the word only";
+
+    // Replace: the dialog starts with the selected word; Replace puts the
+    // replacement in its place.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+h"));
+    const XWindow replace = WaitForWindowByTitle("^Replace$");
+    ASSERT_NE(replace, 0u) << "Edit/Replace opened no dialog";
+    ASSERT_TRUE(TypeText("needle"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(TypeText("pin"));
+    ASSERT_TRUE(Key("alt+r"));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Replace$"));
+    ASSERT_TRUE(FocusWindow(main));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().SettledShot(main, "replaced");
+        return shot && shot->DarkPixels(words) < page->DarkPixels(words) - 10;
+    })) << "the word was not replaced";
+    ASSERT_TRUE(Click(main, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some pin text") != std::string::npos; }))
+        << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).find("needle"), std::string::npos);
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A script reaches the designer's page: its document through
+// Host.getActiveDOM (an element of it read and changed, the change written
+// back like the user's own edit) and its window through the designer's
+// script object.
+TEST_F(HtmlDesignerTest, AScriptReachesTheDesignersPageDocumentAndWindow)
+{
+    std::string text = kPage;
+    text.replace(text.find("<P class"), 2, "<P id=\"p\"");
+    const auto file = Program().AddDocument("dom.html", text);
+    const auto script = Program().AddTool(
+        "Macros/dom.script",
+        "!!script\n"
+        "try {\n"
+        "  var p = Host.getActiveDOM().getElementById('p');\n"
+        "  Application.setConfiguration('Check', 'text', p.textContent);\n"
+        "  p.setAttribute('title', 'set by a script');\n"
+        "  Application.setConfiguration('Check', 'title', Host.getActiveDHTMLEditor().window().document.title);\n"
+        "} catch (e) { Application.setConfiguration('Check', 'error', String(e)); }\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("title").empty() || !SettingValue("error").empty(); }))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("error"), "");
+    EXPECT_EQ(SettingValue("text"), "Some text");
+    EXPECT_EQ(SettingValue("title"), "Designed");
+    // The script's change is the page's: leaving the tab writes it back.
+    ASSERT_TRUE(Click(main, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("title=\"set by a script\"") != std::string::npos; }))
+        << ReadFileText(file);
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
