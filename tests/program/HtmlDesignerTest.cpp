@@ -453,4 +453,48 @@ TEST_F(HtmlDesignerTest, AScriptReachesTheDesignersPageDocumentAndWindow)
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// The designer's five classes go into the registry stand-in with the
+// program's registration and leave it with its removal; a script creates
+// them in process by their ProgIDs, and the grid objects refuse a size that
+// painting or snapping could not step by.
+TEST_F(HtmlDesignerTest, TheDesignersClassesAreRegisteredWithTheProgramAndCreatedByScripts)
+{
+    const std::vector<std::string> keys = {
+        "Editors.XHtmlSnapToGrid.1",    "{B42C9F76-7A94-4D11-8E9F-0332DCE94CF6}",
+        "Editors.XHtmlGrid.1",          "{3E6538BE-8854-42C7-AE9F-11DF3BF8E624}",
+        "Editors.XHtmlDesignerPopup.1", "{3CA5E4FE-7C94-438C-8B94-1ACE8F2F19CC}",
+        "Editors.XHtmlTableDesigner.1", "{7890DF99-A843-439B-A9EF-F6615B8BA9A7}",
+        "Editors.XHtmlChangeLog.1",     "{D328D83D-43FB-4108-A122-36AF7BA7EBF7}",
+    };
+    const auto registry = [&] { return ReadFileText(Program().Root() / "home/config/veskpro/registry.txt"); };
+    ASSERT_TRUE(Program().Start({"-Register"}));
+    ASSERT_TRUE(Program().WaitForExit().has_value());
+    std::string text = registry();
+    for (const auto& key : keys) EXPECT_NE(text.find(key), std::string::npos) << key << " missing in\n" << text;
+    ASSERT_TRUE(Program().Start({"-Unregister"}));
+    ASSERT_TRUE(Program().WaitForExit().has_value());
+    text = registry();
+    for (const auto& key : keys) EXPECT_EQ(text.find(key), std::string::npos) << key << " left in\n" << text;
+
+    const auto script = Program().AddTool(
+        "Macros/classes.script",
+        "!!script\n"
+        "var made = [];\n"
+        "var names = ['SnapToGrid', 'Grid', 'DesignerPopup', 'TableDesigner', 'ChangeLog'];\n"
+        "for (var i = 0; i < names.length; i++) made.push(typeof new ActiveXObject('Editors.XHtml' + names[i]));\n"
+        "var snap = new ActiveXObject('Editors.XHtmlSnapToGrid');\n"
+        "snap.SetGridSize(36);\n"
+        "snap.SetEnabled(true);\n"
+        "try { snap.SetGridSize(0); made.push('zero taken'); } catch (e) { made.push('zero refused'); }\n"
+        "try { new ActiveXObject('Editors.XHtmlGrid').SetGridSize(-4); made.push('negative taken'); }\n"
+        "catch (e) { made.push('negative refused'); }\n"
+        "Application.setConfiguration('Check', 'classes', made.join(' '));\n"
+        "!!/script\n");
+    ASSERT_NE(StartWithScriptOnCtrlShiftF6(script), 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return !SettingValue("classes").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("classes"), "object object object object object zero refused negative refused");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
 } // namespace
