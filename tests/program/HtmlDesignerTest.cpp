@@ -290,12 +290,25 @@ TEST_F(HtmlDesignerTest, AReadOnlyFilesPageTakesNoTypingAndRaisesTheNotice)
     const auto after = Program().SettledShot(main, "read-only-typed");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->DarkPixels(para), page->DarkPixels(para));
+    // One notice for the three keys.
+    EXPECT_EQ(SettingValue("notices"), expected);
+    // Edit/Delete is refused with the notice and the reason in the status
+    // bar's first pane (its text's ink at the bottom left, where "Ready" was).
+    const Rect pane{4, after->Height() - 20, 340, 16};
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("d"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().SettledShot(main, "read-only-delete");
+        return shot && shot->DarkPixels(pane) > after->DarkPixels(pane) + 150;
+    })) << "no reason in the status bar";
+    KeepShot("read-only-delete", "HtmlDesignerTest-read-only-delete");
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("notices") == expected + "ModifyingReadOnlyFile;"; }))
+        << SettingValue("notices");
     // Leaving the page changes nothing in the source.
     ASSERT_TRUE(Click(main, 100, tabs));
     Program().SettledShot(main, "read-only-source");
     EXPECT_EQ(WindowTitle(main).find('*'), std::string::npos) << WindowTitle(main);
-    // One notice for the three keys.
-    EXPECT_EQ(SettingValue("notices"), expected);
+    EXPECT_EQ(SettingValue("notices"), expected + "ModifyingReadOnlyFile;");
     EXPECT_EQ(Program().Terminate(), 0);
     EXPECT_EQ(ReadFileText(file), kPage);
 }
