@@ -2,10 +2,12 @@
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shell/AppFolders.h"
 #include "browser/CKernoView.h"
 #include "browser/CXHtmlCutCommand.h"
 #include "browser/CXHtmlDeleteCommand.h"
 #include "browser/CXHtmlEditorDispatch.h"
+#include "browser/GlyphTable.h"
 #include "browser/HtmlBodyWriter.h"
 #include "browser/HtmlPieceSplitter.h"
 #include "editor/commands/CGroupCommand.h"
@@ -17,6 +19,7 @@
 #include "editor/view/EditorMessages.h"
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/html/DesignPositioning.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
@@ -137,6 +140,9 @@ int CXHtmlEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CRect rc;
     GetClientRect(&rc);
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
+    // Positioned elements are moved by dragging; the snap host places them.
+    if (m_pControl)
+        vesk::html::DesignPositioning::Enable(*m_pControl, [this](RECT& rect, int handle) { m_snap.SnapRect(rect, handle); });
     return 0;
 }
 
@@ -144,6 +150,7 @@ void CXHtmlEditor::OnDestroy()
 {
     if (m_pControl) {
         m_pControl->SetEvents(nullptr);
+        vesk::html::DesignPositioning::Enable(*m_pControl, {});
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }
@@ -254,6 +261,16 @@ void CXHtmlEditor::ShowGrid(bool on)
 
 void CXHtmlEditor::EnableSnapTo(bool on) { m_snap.SetEnabled(on); }
 
+void CXHtmlEditor::ShowGlyphs(bool on)
+{
+    m_bGlyphsShown = on;
+    if (!m_pControl) return;
+    // The folder is read again each time: glyphs added since then show.
+    const CString folder = g_installPath + u"/data/glyphs";
+    vesk::html::DesignGlyphs::Show(*m_pControl, on ? GlyphTable::Load(folder.GetString())
+                                                   : std::vector<vesk::html::DesignGlyphs::Glyph>());
+}
+
 bool CXHtmlEditor::SetGridSize(int size)
 {
     if (size <= 0) return false;
@@ -268,10 +285,10 @@ LRESULT CXHtmlEditor::OnScriptOption(WPARAM wParam, LPARAM lParam)
     switch (static_cast<ScriptOption>(wParam)) {
     case ScriptOption::Grid: ShowGrid(on); break;
     case ScriptOption::Snap: EnableSnapTo(on); break;
-    // Rulers and tag glyphs are not available in the designer in this
-    // version: the value is taken and nothing shown.
-    case ScriptOption::Ruler:
-    case ScriptOption::Glyphs: break;
+    case ScriptOption::Glyphs: ShowGlyphs(on); break;
+    // Rulers are not available in the designer in this version: the value
+    // is taken and nothing shown.
+    case ScriptOption::Ruler: break;
     }
     return 0;
 }

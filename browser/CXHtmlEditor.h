@@ -57,6 +57,8 @@ public:
     void ShowGrid(bool on);
     bool IsGridShown() const { return m_bGridShown; }
     void EnableSnapTo(bool on);
+    // Tag glyphs from the images of "data/glyphs" under the install folder.
+    void ShowGlyphs(bool on);
     // A size of 0 or less is refused and the old one kept.
     bool SetGridSize(int size);
     int GetGridSize() const { return m_nGridSize; }
@@ -155,6 +157,7 @@ private:
     CXHtmlSnapToGrid m_snap;
     int m_nGridSize = kDefaultGridSize;
     bool m_bGridShown = false;
+    bool m_bGlyphsShown = false;
     // The script objects attached to the designer.
     std::vector<class CXHtmlEditorDispatch*> m_clients;
     // A command of the designer's own was undone last: nothing to redo

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,132 @@ TEST_F(HtmlDesignerTest, TheDesignersClassesAreRegisteredWithTheProgramAndCreate
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     EXPECT_TRUE(WaitUntil([&] { return !SettingValue("classes").empty(); })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("classes"), "object object object object object zero refused negative refused");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A positioned box dragged in the page: with snapping off (as a designer
+// starts) it stays where it was dropped; with snapping on (through the
+// designer's script object) its written-back left and top lie two pixels
+// before the 36-pixel grid's lines.
+TEST_F(HtmlDesignerTest, ADraggedPositionedBoxSnapsToTheGridOnlyWithSnappingOn)
+{
+    const auto script = Program().AddTool("Macros/snap.script",
+                                          "!!script\n"
+                                          "var d = Host.getActiveDHTMLEditor();\n"
+                                          "d.showGrid(true); d.enableSnapTo(true);\n"
+                                          "Application.setConfiguration('Check', 'snap', 'on');\n"
+                                          "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    std::string text = kPage;
+    text.insert(text.find("</BODY>"), "<div id=\"box\" style=\"position:absolute; left:400px; top:150px; width:80px; "
+                                      "height:40px; background:rgb(0,0,255)\"></div>\r\n");
+    const auto file = Program().AddDocument("box.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    const Rgb blue{0, 0, 255};
+    // Drags the box by (dx, dy) from its middle, writes the page back and
+    // reads the box's left and top from the saved file.
+    const auto dragAndSave = [&](int dx, int dy, const char* shotName) -> std::pair<int, int> {
+        std::optional<Image> shot;
+        EXPECT_TRUE(WaitUntil([&] {
+            shot = Program().SettledShot(main, "box");
+            return shot && Box(*shot, blue).width > 0;
+        }));
+        if (!shot) return {-1, -1};
+        const Rect box = Box(*shot, blue);
+        const std::string m = std::to_string(main);
+        const int x = box.x + box.width / 2, y = box.y + box.height / 2;
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x), std::to_string(y)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousedown", "1"}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x + dx / 2), std::to_string(y + dy / 2)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x + dx), std::to_string(y + dy)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mouseup", "1"}).Ok());
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto moved = Program().SettledShot(main, shotName);
+            return moved && Box(*moved, blue).x != box.x;
+        })) << "the box did not move";
+        KeepShot(shotName, std::string("HtmlDesignerTest-") + shotName);
+        const std::string before = ReadFileText(file);
+        EXPECT_TRUE(Click(main, 100, tabs_));
+        EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+        EXPECT_TRUE(Key("ctrl+s"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) != before; }));
+        const std::string saved = ReadFileText(file);
+        std::smatch left, top;
+        const size_t at = saved.find("id=\"box\"");
+        const std::string tag = at == std::string::npos ? "" : saved.substr(at, saved.find('>', at) - at);
+        if (!std::regex_search(tag, left, std::regex("left: *(-?[0-9]+)px")) ||
+            !std::regex_search(tag, top, std::regex("top: *(-?[0-9]+)px"))) {
+            ADD_FAILURE() << "no place in " << tag;
+            return {-1, -1};
+        }
+        return {std::stoi(left[1]), std::stoi(top[1])};
+    };
+
+    const auto dropped = dragAndSave(-20, 11, "box-dropped");
+    EXPECT_EQ(dropped, std::make_pair(380, 161));
+
+    ASSERT_TRUE(Click(main, 155, tabs_));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto again = Program().SettledShot(main, "design-again");
+        return again && Count(*again, {255, 255, 0}) > 500;
+    }));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("snap") == "on"; })) << ReadFileText(Program().SettingsFile());
+    // Dropped at (433, 192): the lines at 432 and 180 take it.
+    EXPECT_EQ(dragAndSave(53, 31, "box-snapped"), std::make_pair(36 * 12 - 2, 36 * 5 - 2));
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// Tag glyphs from the install's glyph folder: the table's begin glyph shows
+// its picture before the table once a script turns glyphs on, and the page
+// written back has no trace of it.
+TEST_F(HtmlDesignerTest, ATablesBeginGlyphShowsBeforeItAndIsNoPartOfTheSource)
+{
+    // A one-pixel magenta picture, shown at the glyph's 20 by 16 pixels.
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,
+                                 0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02,
+                                 0x02, 0x44, 0x01, 0x00, 0x3B};
+    WriteFileText(Program().InstallDir() / "data/glyphs/tablebgn2016.gif",
+                  std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    const auto script = Program().AddTool("Macros/glyphs.script",
+                                          "!!script\n"
+                                          "Host.getActiveDHTMLEditor().showGlyphs(true);\n"
+                                          "Application.setConfiguration('Check', 'glyphs', 'on');\n"
+                                          "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    std::string text = kPage;
+    text.insert(text.find("</BODY>"), "<table><tr><td style=\"background:rgb(0,255,255)\">cell</td></tr></table>\r\n");
+    const auto file = Program().AddDocument("glyphs.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    const Rgb magenta{255, 0, 255}, cyan{0, 255, 255};
+    EXPECT_EQ(Count(*page_, magenta), 0);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("glyphs") == "on"; })) << ReadFileText(Program().SettingsFile());
+    std::optional<Image> shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = Program().SettledShot(main, "glyphs");
+        return shot && Count(*shot, magenta) >= 20 * 16;
+    })) << "no glyph showed";
+    KeepShot("glyphs", "HtmlDesignerTest-glyphs");
+    const Rect glyph = Box(*shot, magenta), cell = Box(*shot, cyan);
+    EXPECT_EQ(glyph.width, 20);
+    EXPECT_EQ(glyph.height, 16);
+    ASSERT_GT(cell.width, 0);
+    EXPECT_TRUE(glyph.y + glyph.height <= cell.y + 2 || glyph.x + glyph.width <= cell.x + 2)
+        << "the glyph stands before the table's cell";
+
+    // Written back after an edit: the page's own markup only.
+    const Rect para = Box(*page_, {255, 255, 0});
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(TypeText("G"));
+    ASSERT_TRUE(Click(main, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some textG") != std::string::npos; })) << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).find("glyph"), std::string::npos) << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).find("vesk"), std::string::npos) << ReadFileText(file);
     EXPECT_EQ(Program().Terminate(), 0);
 }
 

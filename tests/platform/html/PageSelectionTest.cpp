@@ -2,76 +2,35 @@
 // (VESK_TEST_DISPLAY): its type, searching the body's text forwards and
 // backwards with the find options (no wrapping, text split over elements),
 // and replacing the selected text as an edit the engine's history undoes.
-// The class table's header first: the X server fixture's system headers
-// name a lock constant as the storage interfaces do.
-#include "platform/com/objbase.h"
+#include "tests/platform/html/EditedPageFixture.h"
 
-#include "platform/base/utf.h"
-#include "platform/html/BrowserEngine.h"
-#include "platform/html/BrowserEvents.h"
 #include "platform/html/PageSelection.h"
-#include "platform/html/WebBrowserControl.h"
-#include "tests/platform/display/XServerFixture.h"
-
-#include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace dt = vesk::display::test;
 using vesk::html::PageSelection;
-using vesk::html::WebBrowserControl;
 
-struct Completions : vesk::html::BrowserEvents {
-    int count = 0;
-    void DocumentComplete(const std::u16string&) override { ++count; }
-};
-
-class PageSelectionUnderX : public XServerFixture {
+class PageSelectionUnderX : public vesk::html::test::EditedPageFixture {
 protected:
     void SetUp() override
     {
-        XServerFixture::SetUp();
+        EditedPageFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dir_ = std::filesystem::temp_directory_path() / ("vesk-selection-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        ASSERT_TRUE(vesk::html::BrowserEngine::Register(vesk::Utf8ToUtf16((dir_ / "data").string())));
-        host_ = CreateWindowEx(0, u"Static", u"host", WS_POPUP | WS_VISIBLE, 40, 40, 420, 320, nullptr, nullptr,
-                               nullptr, nullptr);
-        RECT rc{0, 0, 420, 320};
-        control_ = WebBrowserControl::Create(host_, rc, 0xE900, &events_);
-        ASSERT_NE(control_, nullptr);
         // The words the searches go through; "cat" is split over a bold
         // element once, stands inside a word once ("concatenate") and in
         // capitals once.
-        const std::u16string html = u"<html><head><script>document.title='RAN'</script></head><body>"
-                                    u"<p>A cat and a c<b>at</b>.</p><p>To concatenate a CAT.</p></body></html>";
-        control_->LoadEditablePage(html, vesk::Utf8ToUtf16((dir_ / "page.html").string()));
-        ASSERT_TRUE(dt::PumpUntil([&] { return events_.count > 0; }, 15000));
-    }
-    void TearDown() override
-    {
-        if (host_ && IsWindow(host_)) DestroyWindow(host_);
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-        XServerFixture::TearDown();
+        ASSERT_TRUE(LoadPage(u"<html><head><script>document.title='RAN'</script></head><body>"
+                             u"<p>A cat and a c<b>at</b>.</p><p>To concatenate a CAT.</p></body></html>"));
     }
     // The text from the body's start to the selection's start, and the
     // selection's text: where a match was found.
     std::string Where()
     {
-        std::u16string out;
-        control_->RunScript(u"(function(){var r=getSelection().getRangeAt(0),q=document.createRange();"
-                            u"q.setStart(document.body,0);q.setEnd(r.startContainer,r.startOffset);"
-                            u"return q.toString().length+':'+r.toString();})()",
-                            &out);
-        return vesk::Utf16ToUtf8(out);
+        return Eval(u"(function(){var r=getSelection().getRangeAt(0),q=document.createRange();"
+                    u"q.setStart(document.body,0);q.setEnd(r.startContainer,r.startOffset);"
+                    u"return q.toString().length+':'+r.toString();})()");
     }
-
-    Completions events_;
-    std::filesystem::path dir_;
-    HWND host_ = nullptr;
-    WebBrowserControl* control_ = nullptr;
 };
 
 TEST_F(PageSelectionUnderX, FindsForwardsAndBackwardsWithTheFindOptions)
