@@ -2,10 +2,12 @@
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shell/AppFolders.h"
 #include "browser/CKernoView.h"
 #include "browser/CXHtmlCutCommand.h"
 #include "browser/CXHtmlDeleteCommand.h"
 #include "browser/CXHtmlEditorDispatch.h"
+#include "browser/GlyphTable.h"
 #include "browser/HtmlBodyWriter.h"
 #include "browser/HtmlPieceSplitter.h"
 #include "editor/commands/CGroupCommand.h"
@@ -17,6 +19,8 @@
 #include "editor/view/EditorMessages.h"
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/html/DesignPositioning.h"
+#include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -31,6 +35,8 @@ IMPLEMENT_DYNCREATE(CXHtmlEditor, CView)
 
 namespace {
 
+// How long a call into the page may take.
+constexpr unsigned kPageCallLimitMs = 5000;
 // The control's child id in the view.
 constexpr UINT kControlId = 0xE900;
 // The deferred load the view posts itself.
@@ -43,6 +49,9 @@ constexpr UINT kCmdSaveAll = 32922;
 constexpr UINT kCmdCloseAll = 32919;
 constexpr UINT kCmdDeleteFile = 40617;
 constexpr UINT kCmdArchiveDelete = 40669;
+constexpr UINT kCmdFindNext = 40066;
+constexpr UINT kCmdFindPrevious = 40067;
+constexpr UINT kCmdReplaceNext = 40215;
 
 constexpr LPCTSTR kReadOnlyMessage = u"Cannot modify a file that is not enabled for editing.\n"
                                      u"This file may be open in another application, may be\n"
@@ -71,6 +80,7 @@ ON_MESSAGE(UM_EDITOR_UPDATE_PREVIEW, OnUpdatePreview)
 ON_MESSAGE(UM_EDITOR_SAVE_PREVIEW, OnSavePreview)
 ON_MESSAGE(UM_BROWSER_DEFERRED_UPDATE, OnDeferredUpdate)
 ON_MESSAGE(CXHtmlEditor::UM_DESIGNER_SCRIPT_OPTION, OnScriptOption)
+ON_MESSAGE(CXHtmlEditor::UM_DESIGNER_PAGE_OBJECT, OnPageObject)
 ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnAttachClient)
 ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnDetachClient)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -90,6 +100,16 @@ ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditReplace)
+ON_COMMAND(kCmdFindNext, OnFindNext)
+ON_COMMAND(kCmdFindPrevious, OnFindPrevious)
+ON_UPDATE_COMMAND_UI(kCmdFindNext, OnUpdateFindNext)
+ON_UPDATE_COMMAND_UI(kCmdFindPrevious, OnUpdateFindNext)
+ON_COMMAND(kCmdReplaceNext, OnReplaceNext)
+ON_UPDATE_COMMAND_UI(kCmdReplaceNext, OnUpdateReplaceNext)
+ON_REGISTERED_MESSAGE(CXHtmlEditor::s_findReplaceMessage, OnFindReplaceMessage)
 END_MESSAGE_MAP()
 
 CXHtmlEditor::CXHtmlEditor() : m_guard(PostNotice) { m_snap.SetGridSize(kDefaultGridSize); }
@@ -120,6 +140,9 @@ int CXHtmlEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CRect rc;
     GetClientRect(&rc);
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
+    // Positioned elements are moved by dragging; the snap host places them.
+    if (m_pControl)
+        vesk::html::DesignPositioning::Enable(*m_pControl, [this](RECT& rect, int handle) { m_snap.SnapRect(rect, handle); });
     return 0;
 }
 
@@ -127,6 +150,7 @@ void CXHtmlEditor::OnDestroy()
 {
     if (m_pControl) {
         m_pControl->SetEvents(nullptr);
+        vesk::html::DesignPositioning::Enable(*m_pControl, {});
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }
@@ -237,6 +261,16 @@ void CXHtmlEditor::ShowGrid(bool on)
 
 void CXHtmlEditor::EnableSnapTo(bool on) { m_snap.SetEnabled(on); }
 
+void CXHtmlEditor::ShowGlyphs(bool on)
+{
+    m_bGlyphsShown = on;
+    if (!m_pControl) return;
+    // The folder is read again each time: glyphs added since then show.
+    const CString folder = g_installPath + u"/data/glyphs";
+    vesk::html::DesignGlyphs::Show(*m_pControl, on ? GlyphTable::Load(folder.GetString())
+                                                   : std::vector<vesk::html::DesignGlyphs::Glyph>());
+}
+
 bool CXHtmlEditor::SetGridSize(int size)
 {
     if (size <= 0) return false;
@@ -251,12 +285,52 @@ LRESULT CXHtmlEditor::OnScriptOption(WPARAM wParam, LPARAM lParam)
     switch (static_cast<ScriptOption>(wParam)) {
     case ScriptOption::Grid: ShowGrid(on); break;
     case ScriptOption::Snap: EnableSnapTo(on); break;
-    // Rulers and tag glyphs are not available in the designer in this
-    // version: the value is taken and nothing shown.
-    case ScriptOption::Ruler:
-    case ScriptOption::Glyphs: break;
+    case ScriptOption::Glyphs: ShowGlyphs(on); break;
+    // Rulers are not available in the designer in this version: the value
+    // is taken and nothing shown.
+    case ScriptOption::Ruler: break;
     }
     return 0;
+}
+
+IDispatch* CXHtmlEditor::GetWindowObject()
+{
+    if (!m_pControl || !m_pControl->Bridge() || m_pControl->GetReadyState() != vesk::html::ReadyState::Complete)
+        return nullptr;
+    VARIANT window;
+    VariantInit(&window);
+    const std::vector<VARIANT> none;
+    if (m_pControl->Bridge()->CallPageFunction(u"__veskWindow", none, &window, kPageCallLimitMs) !=
+            vesk::html::PageBridge::CallResult::Answered ||
+        window.vt != VT_DISPATCH || !window.pdispVal) {
+        VariantClear(&window);
+        return nullptr;
+    }
+    return window.pdispVal; // the answer's reference
+}
+
+IDispatch* CXHtmlEditor::GetPageDocument()
+{
+    IDispatch* window = GetWindowObject();
+    if (!window) return nullptr;
+    LPOLESTR name[] = {const_cast<LPOLESTR>(u"document")};
+    DISPID id = DISPID_UNKNOWN;
+    VARIANT document;
+    VariantInit(&document);
+    DISPPARAMS none{};
+    if (SUCCEEDED(window->GetIDsOfNames(IID_NULL, name, 1, 0, &id)))
+        window->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &document, nullptr, nullptr);
+    window->Release();
+    if (document.vt != VT_DISPATCH || !document.pdispVal) {
+        VariantClear(&document);
+        return nullptr;
+    }
+    return document.pdispVal;
+}
+
+LRESULT CXHtmlEditor::OnPageObject(WPARAM wParam, LPARAM)
+{
+    return reinterpret_cast<LRESULT>(wParam == 1 ? GetPageDocument() : GetWindowObject());
 }
 
 LRESULT CXHtmlEditor::OnAttachClient(WPARAM, LPARAM lParam)

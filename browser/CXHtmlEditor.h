@@ -57,10 +57,21 @@ public:
     void ShowGrid(bool on);
     bool IsGridShown() const { return m_bGridShown; }
     void EnableSnapTo(bool on);
+    // Tag glyphs from the images of "data/glyphs" under the install folder.
+    void ShowGlyphs(bool on);
     // A size of 0 or less is refused and the old one kept.
     bool SetGridSize(int size);
     int GetGridSize() const { return m_nGridSize; }
     const CXHtmlSnapToGrid& GetEditHost() const { return m_snap; }
+
+    // The page's window and its document as the page's own objects (one
+    // reference each), or null without a page. The document's nodes answer
+    // as XML DOM nodes, so the source editor finds their places.
+    IDispatch* GetWindowObject();
+    IDispatch* GetPageDocument();
+    // Sent by the script object from its own thread: wParam 0 the window,
+    // 1 the document; returns an IDispatch* with one reference, or 0.
+    static constexpr UINT UM_DESIGNER_PAGE_OBJECT = WM_USER + 0x3A2;
 
     void OnDraw(CDC* pDC) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -83,6 +94,7 @@ protected:
     afx_msg LRESULT OnSavePreview(WPARAM, LPARAM);
     afx_msg LRESULT OnDeferredUpdate(WPARAM, LPARAM);
     afx_msg LRESULT OnScriptOption(WPARAM, LPARAM);
+    afx_msg LRESULT OnPageObject(WPARAM, LPARAM);
     afx_msg LRESULT OnAttachClient(WPARAM, LPARAM);
     afx_msg LRESULT OnDetachClient(WPARAM, LPARAM);
     afx_msg void OnFileSave();
@@ -100,6 +112,17 @@ protected:
     afx_msg void OnEditRedo();
     afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    afx_msg void OnEditFind();
+    afx_msg void OnEditReplace();
+    afx_msg void OnUpdateEditReplace(CCmdUI* pCmdUI);
+    afx_msg void OnFindNext();
+    afx_msg void OnFindPrevious();
+    afx_msg void OnUpdateFindNext(CCmdUI* pCmdUI);
+    afx_msg void OnReplaceNext();
+    afx_msg void OnUpdateReplaceNext(CCmdUI* pCmdUI);
+    // The find dialog's registered notification ("commdlg_FindReplace").
+    static const UINT s_findReplaceMessage;
+    afx_msg LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -111,6 +134,13 @@ private:
     void RefuseChange();
     // Makes the page editable or read-only as the document allows.
     void ApplyDesignSettings();
+    // The program's find dialog for the page (find only, or find and replace).
+    void OpenFindDialog(bool findOnly);
+    // Selects the next or previous match of the find text; false when none.
+    bool FindOnPage(bool forward);
+    // Replaces the selected match by the replacement text (finds one first
+    // when no text is selected).
+    void ReplaceNext();
 
     CString m_strTabTitle, m_strScript, m_strExtra;
     BOOL m_bDesignMode = TRUE;
@@ -127,11 +157,14 @@ private:
     CXHtmlSnapToGrid m_snap;
     int m_nGridSize = kDefaultGridSize;
     bool m_bGridShown = false;
+    bool m_bGlyphsShown = false;
     // The script objects attached to the designer.
     std::vector<class CXHtmlEditorDispatch*> m_clients;
     // A command of the designer's own was undone last: nothing to redo
     // until the next edit through the menus.
     bool m_bOwnCommandUndone = false;
+    // A match was found since Edit/Find: the next search starts after it.
+    bool m_bFindMark = false;
     // Newest last.
     std::vector<std::unique_ptr<CXHtmlEditCommand>> m_undo, m_redo;
 };

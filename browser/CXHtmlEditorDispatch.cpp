@@ -39,8 +39,14 @@ DispatchTable MakeDesignerDispatchTable()
         call.Result().vt = VT_ERROR;
         call.Result().scode = S_OK;
     });
-    // The page's window object is not handed to scripts in this version.
-    table.Method(u"window", 6, VT_VARIANT, {}, [](DispCall&) {});
+    table.Method(u"window", 6, VT_VARIANT, {}, [](DispCall& call) {
+        const HWND window = Owner(call).DesignerHandle();
+        auto* page = window ? reinterpret_cast<IDispatch*>(::SendMessage(window, CXHtmlEditor::UM_DESIGNER_PAGE_OBJECT, 0, 0))
+                            : nullptr;
+        if (!page) return;
+        call.Return(page); // adds the result's own reference
+        page->Release();
+    });
     table.Method(u"showGlyphs", 7, VT_EMPTY, {Optional(VT_VARIANT)},
                  [](DispCall& call) { SetOption(call, CXHtmlEditor::ScriptOption::Glyphs); });
     return table;

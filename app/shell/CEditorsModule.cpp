@@ -63,6 +63,24 @@ CString ServerPath()
     return path;
 }
 
+// "Name.Class.1" without its version ("Name.Class"); empty for a name
+// without one.
+CString VersionIndependent(const CString& progId)
+{
+    const int dot = progId.ReverseFind(u'.');
+    if (dot <= 0 || dot == progId.GetLength() - 1) return CString();
+    for (int i = dot + 1; i < progId.GetLength(); ++i)
+        if (progId[i] < u'0' || progId[i] > u'9') return CString();
+    return progId.Left(dot);
+}
+
+HRESULT SetProgIdKey(const CString& progId, const AutomationObjectEntry& o)
+{
+    HRESULT hr = SetClassesValue(progId, nullptr, o.description);
+    if (SUCCEEDED(hr)) hr = SetClassesValue(progId + u"\\CLSID", nullptr, GuidText(o.clsid));
+    return hr;
+}
+
 } // namespace
 
 void CEditorsModule::AddObject(AutomationObjectEntry entry) { objects_.push_back(std::move(entry)); }
@@ -90,11 +108,18 @@ HRESULT CEditorsModule::RegisterServer()
         const CString clsidKey = u"CLSID\\" + GuidText(o.clsid);
         hr = SetClassesValue(clsidKey, nullptr, o.description);
         if (SUCCEEDED(hr)) hr = SetClassesValue(clsidKey, u"AppID", kEditorsAppId);
-        if (SUCCEEDED(hr)) hr = SetClassesValue(clsidKey + u"\\LocalServer32", nullptr, server);
+        if (SUCCEEDED(hr)) hr = SetClassesValue(clsidKey + u"\\LocalServer32", nullptr, u"\"" + server + u"\"");
+        if (SUCCEEDED(hr)) hr = SetClassesValue(clsidKey + u"\\Programmable", nullptr, u"");
+        if (SUCCEEDED(hr)) hr = SetClassesValue(clsidKey + u"\\TypeLib", nullptr, kEditorsTypeLib);
         if (SUCCEEDED(hr) && !o.progId.IsEmpty()) {
             hr = SetClassesValue(clsidKey + u"\\ProgID", nullptr, o.progId);
-            if (SUCCEEDED(hr)) hr = SetClassesValue(o.progId, nullptr, o.description);
-            if (SUCCEEDED(hr)) hr = SetClassesValue(o.progId + u"\\CLSID", nullptr, GuidText(o.clsid));
+            if (SUCCEEDED(hr)) hr = SetProgIdKey(o.progId, o);
+            const CString independent = VersionIndependent(o.progId);
+            if (SUCCEEDED(hr) && !independent.IsEmpty()) {
+                hr = SetClassesValue(clsidKey + u"\\VersionIndependentProgID", nullptr, independent);
+                if (SUCCEEDED(hr)) hr = SetProgIdKey(independent, o);
+                if (SUCCEEDED(hr)) hr = SetClassesValue(independent + u"\\CurVer", nullptr, o.progId);
+            }
         }
     }
     return hr;
@@ -106,8 +131,9 @@ HRESULT CEditorsModule::UnregisterServer()
     for (const auto& o : objects_) {
         const HRESULT h = DeleteClassesTree(u"CLSID\\" + GuidText(o.clsid));
         if (SUCCEEDED(hr)) hr = h;
-        if (!o.progId.IsEmpty()) {
-            const HRESULT p = DeleteClassesTree(o.progId);
+        for (const CString& name : {o.progId, VersionIndependent(o.progId)}) {
+            if (name.IsEmpty()) continue;
+            const HRESULT p = DeleteClassesTree(name);
             if (SUCCEEDED(hr)) hr = p;
         }
     }

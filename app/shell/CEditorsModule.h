@@ -15,11 +15,14 @@
 
 // The application id of the program.
 inline constexpr LPCTSTR kEditorsAppId = u"{6DE33CC2-3691-49AD-A2E8-125C983B6386}";
+// The program's automation type library, which describes its classes.
+inline constexpr LPCTSTR kEditorsTypeLib = u"{C44EB181-1128-11D0-A774-444553540000}";
 
 // One class of the object map.
 struct AutomationObjectEntry {
     CLSID clsid;
-    CString progId;      // may be empty
+    CString progId;      // may be empty; a name ending in "." and a version
+                         // number also has its version-independent name
     CString description; // the class key's default value
     ComCreateFunction create;
 };
@@ -36,8 +39,10 @@ public:
     // HKEY_CLASSES_ROOT\AppID\Editors.EXE (value "AppID"); removal leaves the
     // key AppID itself in place.
     HRESULT UpdateRegistryAppId(BOOL doRegister);
-    // The application id, then every class of the object map (CLSID key with
-    // its LocalServer32 and ProgID, and the ProgID key).
+    // The application id, then every class of the object map: the CLSID key
+    // (description, AppID, LocalServer32, Programmable, TypeLib, ProgID and
+    // VersionIndependentProgID) and the ProgID keys (description and CLSID;
+    // the version-independent one also CurVer).
     HRESULT RegisterServer();
     HRESULT UnregisterServer();
 

@@ -30,6 +30,7 @@
 #include "app/shell/WebEditSetup.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "app/templates/CWebBrowserMultiDocTemplate.h"
+#include "browser/DesignerComClasses.h"
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "app/shared/CXMapFile.h"
 #include "editor/document/AuxInfo.h"
@@ -337,6 +338,7 @@ BOOL CTheApp::PreInitInstance()
     ParseCommandLine(framework);
     // The program's classes are served from the class table for the life of
     // the process; a failure ends start-up.
+    AddDesignerComClasses(g_editorsModule);
     const HRESULT registered = g_editorsModule.RegisterClassObjects();
     if (FAILED(registered)) {
         CString text;

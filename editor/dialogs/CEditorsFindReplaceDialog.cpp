@@ -168,6 +168,79 @@ BOOL CEditorsFindReplaceDialog::IsRegexChecked() const
     return m_hWnd && ::IsDlgButtonChecked(m_hWnd, IDC_REGEX) == BST_CHECKED;
 }
 
+bool CEditorsFindReplaceDialog::ShowOpenFor(CWnd* owner, bool findOnly)
+{
+    CXFindParameters* s = GetFindParameters();
+    CEditorsFindReplaceDialog* open = s->dialog;
+    if (!open || !::IsWindow(open->m_hWnd)) return false;
+    open->m_fr.hwndOwner = owner->m_hWnd;
+    if (static_cast<bool>(open->IsFindOnly()) == findOnly) {
+        open->ShowWindow(SW_SHOW);
+        open->SetActiveWindow();
+        open->FocusFindText();
+        return true;
+    }
+    open->SendMessage(WM_CLOSE);
+    // The close arrives as a posted Cancel: let it end the old dialog.
+    MSG msg;
+    while (s->dialog == open && ::PeekMessage(&msg, open->m_hWnd, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    if (s->dialog == open) open->DestroyWindow();
+    return false;
+}
+
+CEditorsFindReplaceDialog* CEditorsFindReplaceDialog::FromNotification(LPARAM lParam)
+{
+    auto* request = reinterpret_cast<FINDREPLACE*>(lParam);
+    auto* dialog = dynamic_cast<CEditorsFindReplaceDialog*>(CFindReplaceDialog::GetNotifier(lParam));
+    if (!request || !dialog) return nullptr;
+    if (request->Flags & FR_DIALOGTERM) {
+        CXFindParameters* s = GetFindParameters();
+        if (s->dialog == dialog) s->dialog = nullptr;
+        return nullptr;
+    }
+    return dialog;
+}
+
+void CEditorsFindReplaceDialog::StoreNotifiedOptions()
+{
+    CXFindParameters* s = GetFindParameters();
+    s->SetFindWhat(GetFindString());
+    if (!IsFindOnly()) s->SetReplaceWith(GetReplaceString());
+    s->wholeWord = MatchWholeWord() != 0;
+    s->searchDown = SearchDown() != 0;
+    s->SetMatchCase(MatchCase() != 0);
+    s->SetRegularExpression(IsRegexChecked() != 0);
+    if (!IsFindOnly()) s->smartReplace = ::IsDlgButtonChecked(m_hWnd, IDC_SMART_REPLACE) == BST_CHECKED;
+    s->AddToHistories(SettingsFlags());
+}
+
+DWORD CEditorsFindReplaceDialog::SettingsFlags()
+{
+    const CXFindParameters* s = GetFindParameters();
+    return (s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) | (s->caseSensitive ? FR_MATCHCASE : 0);
+}
+
+CEditorsFindReplaceDialog* CEditorsFindReplaceDialog::CreateFor(CWnd* owner, bool findOnly)
+{
+    CXFindParameters* s = GetFindParameters();
+    auto* dialog = new CEditorsFindReplaceDialog;
+    if (!dialog->Create(findOnly, s->findWhat, s->replaceWith, SettingsFlags(), owner)) {
+        delete dialog;
+        s->dialog = nullptr;
+        return nullptr;
+    }
+    s->dialog = dialog;
+    s->dialogIsFindOnly = findOnly;
+    dialog->ShowWindow(SW_SHOW);
+    dialog->SetActiveWindow();
+    dialog->FocusFindText();
+    s->AddToHistories(SettingsFlags());
+    return dialog;
+}
+
 void CEditorsFindReplaceDialog::SaveSearchOptions()
 {
     if (!m_hWnd) return;

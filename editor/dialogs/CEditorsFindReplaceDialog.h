@@ -21,6 +21,25 @@ public:
     BOOL Create(BOOL bFindOnly, LPCTSTR findText, LPCTSTR replaceText, DWORD flags, CWnd* parentView);
     using CFindReplaceDialog::Create;
 
+    // The open dialog of the search settings, when it is of the kind asked
+    // for, made `owner`'s, shown and activated: true. One of the other kind
+    // is closed (false).
+    static bool ShowOpenFor(CWnd* owner, bool findOnly);
+    // A new dialog of `owner` with the search settings' texts and options,
+    // shown with the focus in its find text; the settings keep it and move
+    // their texts to the front of their histories. Null when it cannot be
+    // made.
+    static CEditorsFindReplaceDialog* CreateFor(CWnd* owner, bool findOnly);
+    // The dialog that sent a find notification (lParam), while it is open;
+    // null for its closing notice (the search settings let go of it) or a
+    // message that is none.
+    static CEditorsFindReplaceDialog* FromNotification(LPARAM lParam);
+    // Takes the notification's texts and options into the search settings
+    // and their histories.
+    void StoreNotifiedOptions();
+    // The dialog flags of the search settings' options.
+    static DWORD SettingsFlags();
+
     // Copies the dialog's current texts and options into the search settings.
     void SaveSearchOptions();
     // The find-text field with its whole text selected and the focus in it.

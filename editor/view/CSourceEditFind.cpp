@@ -79,11 +79,6 @@ void Notice(LPCTSTR name, LPCTSTR text)
     if (!RunApplicationNoticeScript(name, text)) ::MessageBeep(MB_ICONWARNING);
 }
 
-unsigned long SettingsFlags(const CXFindParameters* s)
-{
-    return (s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) | (s->caseSensitive ? FR_MATCHCASE : 0);
-}
-
 std::u16string TextOf(bool flag) { return flag ? u"true" : u"false"; }
 
 std::u16string TextOf(const CString& text) { return std::u16string(text.GetString(), text.GetLength()); }
@@ -216,7 +211,7 @@ void CSourceEdit::FindInDirection(bool forward)
         // The expression layer gave the search up and said so in the output.
         e->Delete();
     }
-    s->AddToHistories(SettingsFlags(s));
+    s->AddToHistories(CEditorsFindReplaceDialog::SettingsFlags());
     ClearFindTargetMark();
 }
 
@@ -263,7 +258,7 @@ void CSourceEdit::ReplaceNext()
     } catch (CUserException* e) {
         e->Delete();
     }
-    s->AddToHistories(SettingsFlags(s));
+    s->AddToHistories(CEditorsFindReplaceDialog::SettingsFlags());
     ClearFindTargetMark();
 }
 
@@ -473,24 +468,8 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
 
 void CSourceEdit::OpenFindReplaceDialog(bool findOnly)
 {
+    if (CEditorsFindReplaceDialog::ShowOpenFor(this, findOnly)) return;
     CXFindParameters* s = GetFindParameters();
-    if (CEditorsFindReplaceDialog* open = s->dialog; open && ::IsWindow(open->m_hWnd)) {
-        open->m_fr.hwndOwner = m_hWnd;
-        if (static_cast<bool>(open->IsFindOnly()) == findOnly) {
-            open->ShowWindow(SW_SHOW);
-            open->SetActiveWindow();
-            open->FocusFindText();
-            return;
-        }
-        open->SendMessage(WM_CLOSE);
-        // The close arrives as a posted Cancel: let it end the old dialog.
-        MSG msg;
-        while (s->dialog == open && ::PeekMessage(&msg, open->m_hWnd, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        if (s->dialog == open) open->DestroyWindow();
-    }
     if (HasSelection()) {
         std::unique_ptr<TCHAR[]> text = GetSourceDocument()
                                             ? GetSourceDocument()->GetTextRange(GetSelectionStartLine(),
@@ -501,20 +480,7 @@ void CSourceEdit::OpenFindReplaceDialog(bool findOnly)
             if (selected.Find(u'\r') < 0 && selected.Find(u'\n') < 0) s->SetFindWhat(selected);
         }
     }
-    DWORD flags = (s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) |
-                  (s->caseSensitive ? FR_MATCHCASE : 0);
-    auto* dialog = new CEditorsFindReplaceDialog;
-    if (!dialog->Create(findOnly, s->findWhat, s->replaceWith, flags, this)) {
-        delete dialog;
-        s->dialog = nullptr;
-        return;
-    }
-    s->dialog = dialog;
-    s->dialogIsFindOnly = findOnly;
-    dialog->ShowWindow(SW_SHOW);
-    dialog->SetActiveWindow();
-    dialog->FocusFindText();
-    s->AddToHistories(SettingsFlags(s));
+    CEditorsFindReplaceDialog::CreateFor(this, findOnly);
 }
 
 LRESULT CSourceEdit::OnFindReplaceMessage(WPARAM wParam, LPARAM lParam)
@@ -527,22 +493,9 @@ LRESULT CSourceEdit::OnFindReplaceMessage(WPARAM wParam, LPARAM lParam)
         return target->SendMessage(s_findReplaceMessage, wParam, lParam);
     }
     CXFindParameters* s = GetFindParameters();
-    auto* dialog = dynamic_cast<CEditorsFindReplaceDialog*>(CFindReplaceDialog::GetNotifier(lParam));
-    if (!request || !dialog) return 0;
-    if (request->Flags & FR_DIALOGTERM) {
-        if (s->dialog == dialog) s->dialog = nullptr;
-        return 0;
-    }
-    s->SetFindWhat(dialog->GetFindString());
-    if (!dialog->IsFindOnly()) s->SetReplaceWith(dialog->GetReplaceString());
-    s->wholeWord = dialog->MatchWholeWord() != 0;
-    s->searchDown = dialog->SearchDown() != 0;
-    s->SetMatchCase(dialog->MatchCase() != 0);
-    s->SetRegularExpression(dialog->IsRegexChecked() != 0);
-    if (!dialog->IsFindOnly())
-        s->smartReplace = ::IsDlgButtonChecked(dialog->m_hWnd, CEditorsFindReplaceDialog::IDC_SMART_REPLACE) ==
-                          BST_CHECKED;
-    s->AddToHistories(SettingsFlags(s));
+    CEditorsFindReplaceDialog* dialog = CEditorsFindReplaceDialog::FromNotification(lParam);
+    if (!dialog) return 0;
+    dialog->StoreNotifiedOptions();
     SetFindTargetMark();
     if (dialog->FindNext()) {
         // The replace dialog always searches down.

@@ -92,6 +92,8 @@ std::u16string Literal(std::u16string_view text)
 
 PageBridge::PageBridge(WebBrowserControl* control) : control_(control) { objects_.push_back(nullptr); }
 
+std::u16string PageBridge::ScriptLiteral(std::u16string_view text) { return Literal(text); }
+
 PageBridge::~PageBridge()
 {
     *alive_ = false;
@@ -528,6 +530,16 @@ const char* PageBridge::PageScript()
                     enc(String(e.message)));
     } catch (x) {}
   });
+  var boundMethods = new WeakMap();
+  function bound(o, name) {
+    var v = o[name];
+    if (typeof v !== 'function' || (typeof o !== 'object' && typeof o !== 'function') || o === null) return v;
+    var m = boundMethods.get(o);
+    if (!m) { m = new Map(); boundMethods.set(o, m); }
+    var b = m.get(name);
+    if (!b || b.original !== v) { b = { original: v, fn: v.bind(o) }; m.set(name, b); }
+    return b.fn;
+  }
   function answer(f) {
     try { return 'v' + enc(f()); } catch (e) { return 'e' + String(e && e.message !== undefined ? e.message : e); }
   }
@@ -557,9 +569,13 @@ const char* PageBridge::PageScript()
       if (o === undefined) return '!';
       var a = decAll(args);
       if (name === '') return typeof o === 'function' ? answer(function () { return o.apply(null, a); }) : '!';
-      // A member that is a function is a method: called on its object.
-      if (typeof o[name] === 'function')
-        return access === 'g' ? '!' : answer(function () { return o[name].apply(o, a); });
+      // A member that is a function is a method: called on its object, or,
+      // read as a value, kept bound to it (a method the program reads and
+      // then calls runs on its object, as on the system's pages).
+      if (typeof o[name] === 'function') {
+        if (access === 'g') return answer(function () { return bound(o, name); });
+        return answer(function () { return o[name].apply(o, a); });
+      }
       if (access === 'c') return '!';
       return answer(function () { return o[name]; });
     }

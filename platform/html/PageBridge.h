@@ -82,6 +82,9 @@ public:
     // message.
     std::function<void(const std::u16string& where, int line, const std::u16string& message)> onPageError;
 
+    // A script string literal of any text (quoted and escaped).
+    static std::u16string ScriptLiteral(std::u16string_view text);
+
     // --- The text form of values (exposed for tests).
     // Appends a value: "u" undefined (VT_EMPTY), "z" null, "b0"/"b1",
     // "n<len>:<number>", "s<len>:<text>" (len in UTF-16 units),

@@ -12,6 +12,7 @@
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/html/DesignPageScheme.h"
+#include "platform/html/UserStyleSheets.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/PageFileDrops.h"
 #include "platform/html/WebBrowserAutomation.h"
@@ -570,9 +571,10 @@ bool WebBrowserControl::ExecEditingCommand(const char* command)
 bool WebBrowserControl::SetDesignGrid(int size)
 {
     if (!view_) return false;
-    WebKitUserContentManager* styles = webkit_web_view_get_user_content_manager(view_);
-    webkit_user_content_manager_remove_all_style_sheets(styles);
-    if (size <= 0) return true;
+    if (size <= 0) {
+        UserStyleSheets::Replace(view_, "grid", {});
+        return true;
+    }
     // The lines start at the body's edges: the body's place in the page.
     std::u16string origin;
     RunScript(u"(function(){var r=document.body?document.body.getBoundingClientRect():{left:0,top:0};"
@@ -590,10 +592,7 @@ bool WebBrowserControl::SetDesignGrid(int size)
                             "\") !important;background-repeat:repeat !important;background-size:" + n + "px " + n +
                             "px !important;background-position:" + std::to_string(x) + "px " + std::to_string(y) +
                             "px !important;background-attachment:scroll !important}";
-    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                              WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-    webkit_user_content_manager_add_style_sheet(styles, sheet);
-    webkit_user_style_sheet_unref(sheet);
+    UserStyleSheets::Replace(view_, "grid", css);
     return true;
 }
 

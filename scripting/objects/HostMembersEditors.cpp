@@ -204,6 +204,14 @@ void GetActiveDHTMLEditor(HostCall& call)
     call.ReturnObject(object->GetIDispatch(FALSE)); // the creator's reference passes to the result
 }
 
+// The active designer's page document; nothing without a designer or a page.
+void GetActiveDOM(HostCall& call)
+{
+    auto* designer = dynamic_cast<CXHtmlEditor*>(reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_ACTIVE_VIEW_OF_KIND, 0, 0)));
+    if (!designer || !designer->GetSafeHwnd()) return;
+    if (IDispatch* document = designer->GetPageDocument()) call.ReturnObject(document);
+}
+
 // The breakpoints scripts set, as Breakpoint objects. One whose mark has gone
 // from its file is dropped from the registry instead of being listed.
 void GetBreakpointList(HostCall& call)
@@ -463,7 +471,7 @@ const HostMemberRow kRows[] = {
     {u"newSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NewSolution},
     {u"getCurrentSolution", Method, {}, VT_VARIANT, false, UI, kSolution, false, GetCurrentSolution},
     {u"getActiveWindow", Method, {Opt(DefText(u""))}, VT_VARIANT, true, UI, kEditor, false, GetActiveWindow},
-    {u"getActiveDOM", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
+    {u"getActiveDOM", Method, {}, VT_VARIANT, true, UI, kDesigner, false, GetActiveDOM},
     {u"getActiveDHTMLEditor", Method, {}, VT_VARIANT, true, UI, kDesigner, false, GetActiveDHTMLEditor},
     {u"openBrowser", Method, {PStr, PBool}, VT_VARIANT, false, UI, MessageTarget(UM_SHOW_HTML_HELP), false,
      OpenBrowser},

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,20 @@ protected:
         }
         return page;
     }
+    // Opens the file on its Design page (main_, tabs_, page_): a failure
+    // with the reason when the page did not show.
+    ::testing::AssertionResult ShowDesign(const std::filesystem::path& file)
+    {
+        page_ = OpenDesign(main_, file, tabs_);
+        if (!main_) return ::testing::AssertionFailure() << Program().Diagnosis();
+        if (!page_ || Count(*page_, {255, 255, 0}) <= 500)
+            return ::testing::AssertionFailure() << "the designed page did not show; tabs at " << tabs_;
+        return ::testing::AssertionSuccess();
+    }
+
+    XWindow main_ = 0;
+    int tabs_ = -1;
+    std::optional<Image> page_;
 };
 
 TEST_F(HtmlDesignerTest, TheDesignTabEditsThePageAndWritesTheBodyBackAsOneUndoableStep)
@@ -275,12 +291,25 @@ TEST_F(HtmlDesignerTest, AReadOnlyFilesPageTakesNoTypingAndRaisesTheNotice)
     const auto after = Program().SettledShot(main, "read-only-typed");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->DarkPixels(para), page->DarkPixels(para));
+    // One notice for the three keys.
+    EXPECT_EQ(SettingValue("notices"), expected);
+    // Edit/Delete is refused with the notice and the reason in the status
+    // bar's first pane (its text's ink at the bottom left, where "Ready" was).
+    const Rect pane{4, after->Height() - 20, 340, 16};
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("d"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().SettledShot(main, "read-only-delete");
+        return shot && shot->DarkPixels(pane) > after->DarkPixels(pane) + 150;
+    })) << "no reason in the status bar";
+    KeepShot("read-only-delete", "HtmlDesignerTest-read-only-delete");
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("notices") == expected + "ModifyingReadOnlyFile;"; }))
+        << SettingValue("notices");
     // Leaving the page changes nothing in the source.
     ASSERT_TRUE(Click(main, 100, tabs));
     Program().SettledShot(main, "read-only-source");
     EXPECT_EQ(WindowTitle(main).find('*'), std::string::npos) << WindowTitle(main);
-    // One notice for the three keys.
-    EXPECT_EQ(SettingValue("notices"), expected);
+    EXPECT_EQ(SettingValue("notices"), expected + "ModifyingReadOnlyFile;");
     EXPECT_EQ(Program().Terminate(), 0);
     EXPECT_EQ(ReadFileText(file), kPage);
 }
@@ -334,6 +363,277 @@ TEST_F(HtmlDesignerTest, AScriptShowsTheGridThroughTheActiveDesigner)
         KeepShot("context-menu", "HtmlDesignerTest-context-menu");
         ASSERT_TRUE(Key("Escape"));
     }
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// Find and replace on the page: Edit/Find selects the word where it stands,
+// the replace dialog's Replace puts the replacement in its place, and the
+// written-back source has it.
+TEST_F(HtmlDesignerTest, FindAndReplaceWorkOnThePage)
+{
+    std::string text = kPage;
+    text.replace(text.find("Some text"), 9, "Some needle text");
+    const auto file = Program().AddDocument("find.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    const auto& page = page_;
+    const Rect para = Box(*page, {255, 255, 0});
+    const Rect words{para.x, para.y, 200, para.height};
+    ASSERT_TRUE(Key("ctrl+f"));
+    const XWindow find = WaitForWindowByTitle("^Find$");
+    ASSERT_NE(find, 0u) << "Edit/Find opened no dialog";
+    ASSERT_TRUE(TypeText("needle"));
+    ASSERT_TRUE(Key("Return"));
+    // The dialog may stand over the page: the page is looked at once it has gone.
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Find$"));
+    // The selection covers the word's yellow: after "Some " and before " text".
+    std::optional<Image> found;
+    ASSERT_TRUE(WaitUntil([&] {
+        found = Program().SettledShot(main, "found");
+        return found && Count(*found, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
+    })) << "the match was not selected";
+    KeepShot("found", "HtmlDesignerTest-found");
+    int left = words.x + words.width, right = -1;
+    for (int x = words.x; x < words.x + words.width; ++x)
+        if (page->At(x, para.y + 1) == Rgb{255, 255, 0} && found->At(x, para.y + 1) != Rgb{255, 255, 0}) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_GT(left, para.x + 20) << "the selection starts at the word, not at the line's start";
+    EXPECT_GT(right - left, 25) << "the selection spans the word";
+    EXPECT_LT(right - left, 90) << "the selection spans the word only";
+
+    // Replace: the dialog starts with the selected word; Replace puts the
+    // replacement in its place.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+h"));
+    const XWindow replace = WaitForWindowByTitle("^Replace$");
+    ASSERT_NE(replace, 0u) << "Edit/Replace opened no dialog";
+    ASSERT_TRUE(TypeText("needle"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(TypeText("pin"));
+    ASSERT_TRUE(Key("alt+r"));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Replace$"));
+    ASSERT_TRUE(FocusWindow(main));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().SettledShot(main, "replaced");
+        return shot && shot->DarkPixels(words) < page->DarkPixels(words) - 10;
+    })) << "the word was not replaced";
+    ASSERT_TRUE(Click(main, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some pin text") != std::string::npos; }))
+        << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).find("needle"), std::string::npos);
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A script reaches the designer's page: its document through
+// Host.getActiveDOM (an element of it read and changed, the change written
+// back like the user's own edit) and its window through the designer's
+// script object.
+TEST_F(HtmlDesignerTest, AScriptReachesTheDesignersPageDocumentAndWindow)
+{
+    std::string text = kPage;
+    text.replace(text.find("<P class"), 2, "<P id=\"p\"");
+    const auto file = Program().AddDocument("dom.html", text);
+    const auto script = Program().AddTool(
+        "Macros/dom.script",
+        "!!script\n"
+        "try {\n"
+        "  var p = Host.getActiveDOM().getElementById('p');\n"
+        "  Application.setConfiguration('Check', 'text', p.textContent);\n"
+        "  p.setAttribute('title', 'set by a script');\n"
+        "  Application.setConfiguration('Check', 'title', Host.getActiveDHTMLEditor().window().document.title);\n"
+        "} catch (e) { Application.setConfiguration('Check', 'error', String(e)); }\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("title").empty() || !SettingValue("error").empty(); }))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("error"), "");
+    EXPECT_EQ(SettingValue("text"), "Some text");
+    EXPECT_EQ(SettingValue("title"), "Designed");
+    // The script's change is the page's: leaving the tab writes it back.
+    ASSERT_TRUE(Click(main, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("title=\"set by a script\"") != std::string::npos; }))
+        << ReadFileText(file);
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// The designer's five classes go into the registry stand-in with the
+// program's registration and leave it with its removal; a script creates
+// them in process by their ProgIDs, and the grid objects refuse a size that
+// painting or snapping could not step by.
+TEST_F(HtmlDesignerTest, TheDesignersClassesAreRegisteredWithTheProgramAndCreatedByScripts)
+{
+    const std::vector<std::string> keys = {
+        "Editors.XHtmlSnapToGrid.1",    "{B42C9F76-7A94-4D11-8E9F-0332DCE94CF6}",
+        "Editors.XHtmlGrid.1",          "{3E6538BE-8854-42C7-AE9F-11DF3BF8E624}",
+        "Editors.XHtmlDesignerPopup.1", "{3CA5E4FE-7C94-438C-8B94-1ACE8F2F19CC}",
+        "Editors.XHtmlTableDesigner.1", "{7890DF99-A843-439B-A9EF-F6615B8BA9A7}",
+        "Editors.XHtmlChangeLog.1",     "{D328D83D-43FB-4108-A122-36AF7BA7EBF7}",
+    };
+    const auto registry = [&] { return ReadFileText(Program().Root() / "home/config/veskpro/registry.txt"); };
+    ASSERT_TRUE(Program().Start({"-Register"}));
+    ASSERT_TRUE(Program().WaitForExit().has_value());
+    std::string text = registry();
+    for (const auto& key : keys) EXPECT_NE(text.find(key), std::string::npos) << key << " missing in\n" << text;
+    ASSERT_TRUE(Program().Start({"-Unregister"}));
+    ASSERT_TRUE(Program().WaitForExit().has_value());
+    text = registry();
+    for (const auto& key : keys) EXPECT_EQ(text.find(key), std::string::npos) << key << " left in\n" << text;
+
+    const auto script = Program().AddTool(
+        "Macros/classes.script",
+        "!!script\n"
+        "var made = [];\n"
+        "var names = ['SnapToGrid', 'Grid', 'DesignerPopup', 'TableDesigner', 'ChangeLog'];\n"
+        "for (var i = 0; i < names.length; i++) made.push(typeof new ActiveXObject('Editors.XHtml' + names[i]));\n"
+        "var snap = new ActiveXObject('Editors.XHtmlSnapToGrid');\n"
+        "snap.SetGridSize(36);\n"
+        "snap.SetEnabled(true);\n"
+        "try { snap.SetGridSize(0); made.push('zero taken'); } catch (e) { made.push('zero refused'); }\n"
+        "try { new ActiveXObject('Editors.XHtmlGrid').SetGridSize(-4); made.push('negative taken'); }\n"
+        "catch (e) { made.push('negative refused'); }\n"
+        "Application.setConfiguration('Check', 'classes', made.join(' '));\n"
+        "!!/script\n");
+    ASSERT_NE(StartWithScriptOnCtrlShiftF6(script), 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return !SettingValue("classes").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("classes"), "object object object object object zero refused negative refused");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A positioned box dragged in the page: with snapping off (as a designer
+// starts) it stays where it was dropped; with snapping on (through the
+// designer's script object) its written-back left and top lie two pixels
+// before the 36-pixel grid's lines.
+TEST_F(HtmlDesignerTest, ADraggedPositionedBoxSnapsToTheGridOnlyWithSnappingOn)
+{
+    const auto script = Program().AddTool("Macros/snap.script",
+                                          "!!script\n"
+                                          "var d = Host.getActiveDHTMLEditor();\n"
+                                          "d.showGrid(true); d.enableSnapTo(true);\n"
+                                          "Application.setConfiguration('Check', 'snap', 'on');\n"
+                                          "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    std::string text = kPage;
+    text.insert(text.find("</BODY>"), "<div id=\"box\" style=\"position:absolute; left:400px; top:150px; width:80px; "
+                                      "height:40px; background:rgb(0,0,255)\"></div>\r\n");
+    const auto file = Program().AddDocument("box.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    const Rgb blue{0, 0, 255};
+    // Drags the box by (dx, dy) from its middle, writes the page back and
+    // reads the box's left and top from the saved file.
+    const auto dragAndSave = [&](int dx, int dy, const char* shotName) -> std::pair<int, int> {
+        std::optional<Image> shot;
+        EXPECT_TRUE(WaitUntil([&] {
+            shot = Program().SettledShot(main, "box");
+            return shot && Box(*shot, blue).width > 0;
+        }));
+        if (!shot) return {-1, -1};
+        const Rect box = Box(*shot, blue);
+        const std::string m = std::to_string(main);
+        const int x = box.x + box.width / 2, y = box.y + box.height / 2;
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x), std::to_string(y)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousedown", "1"}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x + dx / 2), std::to_string(y + dy / 2)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x + dx), std::to_string(y + dy)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mouseup", "1"}).Ok());
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto moved = Program().SettledShot(main, shotName);
+            return moved && Box(*moved, blue).x != box.x;
+        })) << "the box did not move";
+        KeepShot(shotName, std::string("HtmlDesignerTest-") + shotName);
+        const std::string before = ReadFileText(file);
+        EXPECT_TRUE(Click(main, 100, tabs_));
+        EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+        EXPECT_TRUE(Key("ctrl+s"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) != before; }));
+        const std::string saved = ReadFileText(file);
+        std::smatch left, top;
+        const size_t at = saved.find("id=\"box\"");
+        const std::string tag = at == std::string::npos ? "" : saved.substr(at, saved.find('>', at) - at);
+        if (!std::regex_search(tag, left, std::regex("left: *(-?[0-9]+)px")) ||
+            !std::regex_search(tag, top, std::regex("top: *(-?[0-9]+)px"))) {
+            ADD_FAILURE() << "no place in " << tag;
+            return {-1, -1};
+        }
+        return {std::stoi(left[1]), std::stoi(top[1])};
+    };
+
+    const auto dropped = dragAndSave(-20, 11, "box-dropped");
+    EXPECT_EQ(dropped, std::make_pair(380, 161));
+
+    ASSERT_TRUE(Click(main, 155, tabs_));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto again = Program().SettledShot(main, "design-again");
+        return again && Count(*again, {255, 255, 0}) > 500;
+    }));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("snap") == "on"; })) << ReadFileText(Program().SettingsFile());
+    // Dropped at (433, 192): the lines at 432 and 180 take it.
+    EXPECT_EQ(dragAndSave(53, 31, "box-snapped"), std::make_pair(36 * 12 - 2, 36 * 5 - 2));
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// Tag glyphs from the install's glyph folder: the table's begin glyph shows
+// its picture before the table once a script turns glyphs on, and the page
+// written back has no trace of it.
+TEST_F(HtmlDesignerTest, ATablesBeginGlyphShowsBeforeItAndIsNoPartOfTheSource)
+{
+    // A one-pixel magenta picture, shown at the glyph's 20 by 16 pixels.
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,
+                                 0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02,
+                                 0x02, 0x44, 0x01, 0x00, 0x3B};
+    WriteFileText(Program().InstallDir() / "data/glyphs/tablebgn2016.gif",
+                  std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    const auto script = Program().AddTool("Macros/glyphs.script",
+                                          "!!script\n"
+                                          "Host.getActiveDHTMLEditor().showGlyphs(true);\n"
+                                          "Application.setConfiguration('Check', 'glyphs', 'on');\n"
+                                          "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    std::string text = kPage;
+    text.insert(text.find("</BODY>"), "<table><tr><td style=\"background:rgb(0,255,255)\">cell</td></tr></table>\r\n");
+    const auto file = Program().AddDocument("glyphs.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    const Rgb magenta{255, 0, 255}, cyan{0, 255, 255};
+    EXPECT_EQ(Count(*page_, magenta), 0);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("glyphs") == "on"; })) << ReadFileText(Program().SettingsFile());
+    std::optional<Image> shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = Program().SettledShot(main, "glyphs");
+        return shot && Count(*shot, magenta) >= 20 * 16;
+    })) << "no glyph showed";
+    KeepShot("glyphs", "HtmlDesignerTest-glyphs");
+    const Rect glyph = Box(*shot, magenta), cell = Box(*shot, cyan);
+    EXPECT_EQ(glyph.width, 20);
+    EXPECT_EQ(glyph.height, 16);
+    ASSERT_GT(cell.width, 0);
+    EXPECT_TRUE(glyph.y + glyph.height <= cell.y + 2 || glyph.x + glyph.width <= cell.x + 2)
+        << "the glyph stands before the table's cell";
+
+    // Written back after an edit: the page's own markup only.
+    const Rect para = Box(*page_, {255, 255, 0});
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(TypeText("G"));
+    ASSERT_TRUE(Click(main, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some textG") != std::string::npos; })) << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).find("glyph"), std::string::npos) << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).find("vesk"), std::string::npos) << ReadFileText(file);
     EXPECT_EQ(Program().Terminate(), 0);
 }
 

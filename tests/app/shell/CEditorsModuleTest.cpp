@@ -106,7 +106,14 @@ TEST(AutomationModule, ServerSwitchesWriteAndRemoveTheRegistrationAndClassesServ
     EXPECT_EQ(ClassesValue(clsidKey.c_str(), nullptr), "Test designer");
     EXPECT_EQ(ClassesValue((clsidKey + u"\\ProgID").c_str(), nullptr), "VeskPro.TestDesigner.1");
     EXPECT_EQ(ClassesValue(u"VeskPro.TestDesigner.1\\CLSID", nullptr), "{7E0D1A22-5B3C-4F11-9A01-102030405060}");
-    EXPECT_NE(ClassesValue((clsidKey + u"\\LocalServer32").c_str(), nullptr), "<no key>");
+    const std::string server = ClassesValue((clsidKey + u"\\LocalServer32").c_str(), nullptr);
+    EXPECT_TRUE(server.size() > 2 && server.front() == '"' && server.back() == '"') << server;
+    EXPECT_EQ(ClassesValue((clsidKey + u"\\Programmable").c_str(), nullptr), "");
+    EXPECT_EQ(ClassesValue((clsidKey + u"\\TypeLib").c_str(), nullptr), "{C44EB181-1128-11D0-A774-444553540000}");
+    EXPECT_EQ(ClassesValue((clsidKey + u"\\VersionIndependentProgID").c_str(), nullptr), "VeskPro.TestDesigner");
+    EXPECT_EQ(ClassesValue(u"VeskPro.TestDesigner", nullptr), "Test designer");
+    EXPECT_EQ(ClassesValue(u"VeskPro.TestDesigner\\CLSID", nullptr), "{7E0D1A22-5B3C-4F11-9A01-102030405060}");
+    EXPECT_EQ(ClassesValue(u"VeskPro.TestDesigner\\CurVer", nullptr), "VeskPro.TestDesigner.1");
 
     CoInitialize(nullptr);
     ASSERT_EQ(module.RegisterClassObjects(), S_OK);
@@ -126,6 +133,7 @@ TEST(AutomationModule, ServerSwitchesWriteAndRemoveTheRegistrationAndClassesServ
     EXPECT_EQ(ClassesValue(u"AppID\\Editors.EXE", u"AppID"), "<no key>");
     EXPECT_EQ(ClassesValue(clsidKey.c_str(), nullptr), "<no key>");
     EXPECT_EQ(ClassesValue(u"VeskPro.TestDesigner.1", nullptr), "<no key>");
+    EXPECT_EQ(ClassesValue(u"VeskPro.TestDesigner", nullptr), "<no key>");
     EXPECT_EQ(ClassesValue(u"AppID", nullptr), "<no value>") << "the AppID key itself stays";
     EXPECT_EQ(module.UnregisterServer(), S_OK) << "removing what is not there is no error";
 }

@@ -624,6 +624,17 @@ ext.keep(doc.getElementsByTagName('a')[0]);
     EXPECT_EQ(hostObject->kept.pdispVal->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &text, nullptr, nullptr),
               S_OK);
     EXPECT_EQ(vesk::Utf16ToUtf8(text.bstrVal), "text");
+    // A method read as a value and then called stays bound to its node.
+    name[0] = const_cast<LPOLESTR>(u"hasChildNodes");
+    ASSERT_EQ(hostObject->kept.pdispVal->GetIDsOfNames(IID_NULL, name, 1, 0, &id), S_OK);
+    CComVariant method;
+    ASSERT_EQ(hostObject->kept.pdispVal->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &method, nullptr, nullptr),
+              S_OK);
+    ASSERT_EQ(method.vt, VT_DISPATCH);
+    CComVariant answer;
+    EXPECT_EQ(method.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_METHOD, &none, &answer, nullptr, nullptr), S_OK);
+    EXPECT_EQ(answer.vt, VT_BOOL);
+    EXPECT_EQ(answer.boolVal, VARIANT_TRUE);
     hostObject->kept.Clear();
 }
 
