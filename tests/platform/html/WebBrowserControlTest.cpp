@@ -353,6 +353,30 @@ TEST_F(WebBrowserControlUnderX, AfterThePageHadTheKeyboardKeysReachTheLayerAndNo
     EXPECT_EQ(value, u"field");
 }
 
+// A page whose script never ends holds no keys: once the engine finds its
+// process not answering, the key it was given and those typed after it
+// reach the control's window.
+TEST_F(WebBrowserControlUnderX, APageThatStopsAnsweringHoldsNoKeys)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(Load(c, rec, Page("hangs.html", ColourPage("rgb(200,100,0)", "<script>document.addEventListener("
+                                                                               "'mouseup', function () { for (;;) {} });"
+                                                                               "</script>"))));
+    ASSERT_TRUE(WaitForPixel(c->GetHwnd(), 200, 150, RGB(200, 100, 0)));
+    g_controlProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(c->GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlSpy)));
+    ASSERT_TRUE(ClickAt(c->GetHwnd(), POINT{200, 150}));
+    ASSERT_TRUE(dt::PumpUntil([&] { return GetFocus() == c->GetHwnd(); }, 5000));
+    ASSERT_TRUE(Run("xdotool type --delay 30 q"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return g_chars[c->GetHwnd()] == u"q"; }, 15000))
+        << vesk::Utf16ToUtf8(g_chars[c->GetHwnd()]);
+    ASSERT_TRUE(Run("xdotool type --delay 30 rs"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return g_chars[c->GetHwnd()] == u"qrs"; }, 2000))
+        << vesk::Utf16ToUtf8(g_chars[c->GetHwnd()]);
+}
+
 // A page to edit: shown under its file's folder (its image resolves there)
 // with its scripts and event attributes kept but not run; design mode makes
 // it editable, a change makes it dirty, and the grid shows under the content
