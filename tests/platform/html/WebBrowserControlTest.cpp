@@ -681,6 +681,56 @@ TEST_F(WebBrowserControlUnderX, PrintsThePageOnThePrintersPaper)
     vesk::gdi::SetPrintOutputResolver(nullptr);
 }
 
+// The dialog ExecWB shows, answered from a timer of the modal loop: the
+// button named clicked first (when given), then OK or Cancel.
+const char16_t* g_dialogTitle = nullptr;
+const char16_t* g_dialogClick = nullptr;
+int g_dialogAnswer = IDOK;
+bool g_dialogSeen = false;
+void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindow(nullptr, g_dialogTitle);
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    g_dialogSeen = true;
+    if (g_dialogClick)
+        if (HWND button = FindWindowEx(dialog, nullptr, u"Button", g_dialogClick)) SendMessage(button, BM_CLICK, 0, 0);
+    PostMessage(dialog, WM_COMMAND, g_dialogAnswer, 0);
+}
+bool ExecWithDialog(WebBrowserControl* c, int command, const char16_t* title, const char16_t* click, int answer)
+{
+    g_dialogTitle = title;
+    g_dialogClick = click;
+    g_dialogAnswer = answer;
+    g_dialogSeen = false;
+    SetTimer(nullptr, 0, 30, AnswerDialog);
+    const bool done = c->ExecWB(command);
+    EXPECT_TRUE(g_dialogSeen) << vesk::Utf16ToUtf8(title);
+    return done;
+}
+
+// The control's own Print and Page Setup commands: the setup chosen (here
+// landscape) is kept for the next print, which goes through the print
+// dialog; a cancelled dialog prints nothing.
+TEST_F(WebBrowserControlUnderX, ItsPrintCommandsAskAndKeepThePageSetup)
+{
+    ASSERT_FALSE(RunCommand("command -v pdfinfo").empty()) << "poppler-utils (tools/install-deps) is needed";
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(Load(c, rec, Page("setup.html", ColourPage("rgb(250,250,250)", "<p>set up</p>"))));
+    vesk::gdi::SetPrintOutputResolver(PrintOutput);
+    g_printOutput = (dir_ / "by-command.pdf").string();
+    EXPECT_TRUE(ExecWithDialog(c, 8, u"Print Setup", u"L&andscape", IDOK));
+    EXPECT_TRUE(ExecWithDialog(c, 6, u"Print", nullptr, IDOK));
+    EXPECT_NE(RunCommand("pdfinfo '" + g_printOutput + "'").find("842 x 596"), std::string::npos)
+        << RunCommand("pdfinfo '" + g_printOutput + "'");
+    std::filesystem::remove(g_printOutput);
+    EXPECT_FALSE(ExecWithDialog(c, 6, u"Print", nullptr, IDCANCEL));
+    EXPECT_FALSE(std::filesystem::exists(g_printOutput));
+    vesk::gdi::SetPrintOutputResolver(nullptr);
+}
+
 // Without the GTK back end nothing is registered and no control is made.
 TEST(WebBrowserControlHeadless, NotAvailable)
 {
