@@ -17,6 +17,7 @@ struct GtkNativeChildren::Child {
     GtkWidget* widget = nullptr;
     GtkWidget* clip = nullptr;
     gulong pressHandler = 0;
+    bool answering = true;
 };
 
 // A key given to a widget (or coming after one that was), held until its
@@ -169,6 +170,41 @@ void GtkNativeChildren::PlaceAllOf(HWND top)
         if (c->top == top) Place(h);
 }
 
+void GtkNativeChildren::ReleaseIfUp(HWND top, GdkEventKey* press)
+{
+    auto released = released_.find(press->hardware_keycode);
+    if (released == released_.end() || static_cast<std::int32_t>(released->second - press->time) < 0) return;
+    std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> up(gdk_event_copy(reinterpret_cast<GdkEvent*>(press)),
+                                                      gdk_event_free);
+    up->type = GDK_KEY_RELEASE;
+    display_->KeyToLayer(top, &up->key);
+}
+
+void GtkNativeChildren::SetAnswering(HWND child, bool answering)
+{
+    auto it = children_.find(child);
+    if (it == children_.end() || it->second->answering == answering) return;
+    it->second->answering = answering;
+    if (answering) return;
+    // Presses whose wait ran out before the widget was found not answering
+    // go now, all of them before the releases that went meanwhile, so that
+    // a chord stays one.
+    std::deque<PageKey> late;
+    for (auto key = unanswered_.begin(); key != unanswered_.end();) {
+        if (key->child != child) {
+            ++key;
+            continue;
+        }
+        late.push_back(std::move(*key));
+        key = unanswered_.erase(key);
+    }
+    for (PageKey& key : late) display_->KeyToLayer(key.top, &key.event->key);
+    for (PageKey& key : late) ReleaseIfUp(key.top, &key.event->key);
+    for (PageKey& key : keys_)
+        if (key.child == child && key.state == PageKey::State::Waiting) key.state = PageKey::State::Left;
+    PassKeys(false);
+}
+
 void GtkNativeChildren::Focus(HWND child, bool focused)
 {
     auto it = children_.find(child);
@@ -238,12 +274,7 @@ bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEve
             unanswered_.erase(unanswered_.begin(), it + 1);
             letGo(child);
             display_->KeyToLayer(top, ev);
-            auto released = released_.find(ev->hardware_keycode);
-            if (released != released_.end() && static_cast<std::int32_t>(released->second - ev->time) >= 0) {
-                auto up = copy();
-                up->type = GDK_KEY_RELEASE;
-                display_->KeyToLayer(top, &up->key);
-            }
+            ReleaseIfUp(top, ev);
             return true;
         }
     }
@@ -267,6 +298,11 @@ bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEve
     if (const HWND capture = GetCapture(); capture && capture != child) child = nullptr;
     if (!child) {
         // Typed after keys still waiting for an answer: those go first.
+        if (!keys_.empty()) PassKeys(true);
+        return false;
+    }
+    // A widget whose process does not answer would hold every key.
+    if (auto it = children_.find(child); it != children_.end() && !it->second->answering) {
         if (!keys_.empty()) PassKeys(true);
         return false;
     }

@@ -59,6 +59,12 @@ public:
     void PlaceAllOf(HWND top);
     // The layer's focus came to (or left) the child window.
     void Focus(HWND child, bool focused);
+    // Whether the widget's process answers (a page busy in a script that
+    // never ends does not). One that does not answer holds no keys: the
+    // presses still waiting for its answer go into the layer as keys it
+    // left, and keys typed meanwhile go to the layer at once, until it
+    // answers again.
+    void SetAnswering(HWND child, bool answering);
     // The child window a widget (or a widget inside it) stands for; null.
     HWND ChildOf(GtkWidget* widget) const;
     bool Has(HWND child) const { return children_.count(child) != 0; }
@@ -86,6 +92,9 @@ private:
     // still come, gives the press and its release).
     void PassKeys(bool all);
     void PassKeysLater();
+    // Gives the layer the release of a press passed late, when the key was
+    // released after it.
+    void ReleaseIfUp(HWND top, GdkEventKey* press);
     GtkDisplay* display_;
     std::map<HWND, std::unique_ptr<Child>> children_;
     std::deque<PageKey> keys_;        // keys given to widgets, in the order typed

@@ -257,6 +257,15 @@ struct WebBrowserControl::Signals {
         return TRUE;
     }
 
+    // A page process that stops answering (a script that never ends) holds
+    // no keys of the program's.
+    static void ResponsiveChanged(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<WebBrowserControl*>(data);
+        if (auto* d = display::GtkDisplay::Instance())
+            d->NativeChildren().SetAnswering(self->hwnd_, webkit_web_view_get_is_web_process_responsive(view));
+    }
+
     static void TitleChanged(WebKitWebView* view, GParamSpec*, gpointer data)
     {
         auto* self = static_cast<WebBrowserControl*>(data);
@@ -327,6 +336,7 @@ WebBrowserControl* WebBrowserControl::Create(HWND parent, const RECT& rect, UINT
     g_signal_connect(view, "load-failed", G_CALLBACK(Signals::LoadFailed), raw);
     g_signal_connect(view, "context-menu", G_CALLBACK(Signals::ContextMenu), raw);
     g_signal_connect(view, "notify::title", G_CALLBACK(Signals::TitleChanged), raw);
+    g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(Signals::ResponsiveChanged), raw);
     g_signal_connect(view, "script-dialog", G_CALLBACK(Signals::ScriptDialog), raw);
     HandFileDropsToWindows(view);
     self->bridge_ = new PageBridge(self);
@@ -390,6 +400,9 @@ WebBrowserControl::~WebBrowserControl()
         if (block) GlobalFree(std::exchange(block, nullptr));
     if (view_) {
         g_signal_handlers_disconnect_by_data(view_, this);
+        // A page process that does not answer (a script that never ends)
+        // would not end by itself when its page goes.
+        if (!webkit_web_view_get_is_web_process_responsive(view_)) webkit_web_view_terminate_web_process(view_);
         webkit_web_view_stop_loading(view_);
         if (auto* d = display::GtkDisplay::Instance()) d->NativeChildren().Detach(hwnd_);
         view_ = nullptr;
@@ -667,7 +680,8 @@ bool WebBrowserControl::Print(HDC printer, std::u16string_view documentName, uns
     // paper of the DC (96 device pixels to the inch), already turned for
     // landscape.
     GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, "Print to File");
+    // The toolkit names its file printer in the user's language.
+    gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     g_free(uri);

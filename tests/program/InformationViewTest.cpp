@@ -304,16 +304,18 @@ int WebProcessesOf(pid_t program)
 
 // A page whose script throws writes the error in the scripts' own form, at
 // the page's file and line. A page whose script never ends holds nothing
-// up: the menus open at once, another editor takes typing, and closing the
-// page's window ends its page process.
+// up: the program's hot key works with the page focused, the menus open at
+// once, another editor takes typing, and closing the page's window ends its
+// page process.
 TEST_F(InformationViewTest, APageThatThrowsOrNeverEndsItsScriptHoldsNothingUp)
 {
     const auto throwing = Program().AddDocument(
         "pages/throws.html", "<!DOCTYPE html><html><head><title>Throws</title></head><body>\n<script>\n"
                              "throw new Error('the page fails here');\n</script></body></html>\n");
     const auto looping = Program().AddDocument(
-        "pages/loops.html", "<!DOCTYPE html><html><head><title>Loops</title></head><body>"
-                            "<script>for (;;) {}</script></body></html>\n");
+        "pages/loops.html", "<!DOCTYPE html><html><head><title>Loops</title></head><body><script>"
+                            "addEventListener('load', function () { setTimeout(function () { for (;;) {} }, 0); });"
+                            "</script></body></html>\n");
     const auto notes = Program().AddDocument("notes.txt", "");
     const auto output = Program().WorkDir() / "output.txt";
     const auto script = Program().AddTool(
@@ -333,6 +335,8 @@ TEST_F(InformationViewTest, APageThatThrowsOrNeverEndsItsScriptHoldsNothingUp)
         "    if (text.indexOf('the page fails here') < 0) return;\n"
         "    Application.openUrl('" + looping.string() + "');\n"
         "    next('looping');\n"
+        "  } else if (phase == 'looping') {\n"
+        "    next('hot key ran');\n"
         "  } else {\n"
         "    var e = Host.getActiveEditor();\n"
         "    Application.setConfiguration('Check', 'typed', e.copy(0, 0, 0, e.getLineLength(0)));\n"
@@ -351,14 +355,19 @@ TEST_F(InformationViewTest, APageThatThrowsOrNeverEndsItsScriptHoldsNothingUp)
     }));
     const std::string written = ReadFileText(output);
     EXPECT_NE(written.find("File \"" + throwing.string() + "\" Line 3: "), std::string::npos) << written;
-    // (The page's script holds its process from the start: it never tells
-    // its title.)
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Loops"); })) << WindowTitle(main);
     int before = 0;
     ASSERT_TRUE(WaitUntil([&] { return (before = WebProcessesOf(Program().Pid())) > 0; }));
 
-    // The menus, with the page's script running on: File opens at a click
-    // on its label (the page holds the keys it was given), and its Close
-    // closes the page's window.
+    // The program's hot key, typed with the page holding the keyboard: once
+    // the engine finds the page not answering, the keys are the program's.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("phase=hot key ran"); }))
+        << ReadFileText(Program().SettingsFile());
+
+    // The menus: File opens at a click on its label, and its Close closes
+    // the page's window.
     const auto opened = std::chrono::steady_clock::now();
     ASSERT_TRUE(Click(main, 46, 36));
     const auto menu = OpenedPopup(main);

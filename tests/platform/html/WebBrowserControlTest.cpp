@@ -381,6 +381,30 @@ TEST_F(WebBrowserControlUnderX, AfterThePageHadTheKeyboardKeysReachTheLayerAndNo
     EXPECT_EQ(value, u"field");
 }
 
+// A page whose script never ends holds no keys: once the engine finds its
+// process not answering, the key it was given and those typed after it
+// reach the control's window.
+TEST_F(WebBrowserControlUnderX, APageThatStopsAnsweringHoldsNoKeys)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(Load(c, rec, Page("hangs.html", ColourPage("rgb(200,100,0)", "<script>document.addEventListener("
+                                                                               "'mouseup', function () { for (;;) {} });"
+                                                                               "</script>"))));
+    ASSERT_TRUE(WaitForPixel(c->GetHwnd(), 200, 150, RGB(200, 100, 0)));
+    g_controlProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(c->GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlSpy)));
+    ASSERT_TRUE(ClickAt(c->GetHwnd(), POINT{200, 150}));
+    ASSERT_TRUE(dt::PumpUntil([&] { return GetFocus() == c->GetHwnd(); }, 5000));
+    ASSERT_TRUE(Run("xdotool type --delay 30 q"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return g_chars[c->GetHwnd()] == u"q"; }, 15000))
+        << vesk::Utf16ToUtf8(g_chars[c->GetHwnd()]);
+    ASSERT_TRUE(Run("xdotool type --delay 30 rs"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return g_chars[c->GetHwnd()] == u"qrs"; }, 2000))
+        << vesk::Utf16ToUtf8(g_chars[c->GetHwnd()]);
+}
+
 // A page to edit: shown under its file's folder (its image resolves there)
 // with its scripts and event attributes kept but not run; design mode makes
 // it editable, a change makes it dirty, and the grid shows under the content
@@ -693,6 +717,56 @@ TEST_F(WebBrowserControlUnderX, PrintsThePageOnThePrintersPaper)
     HDC dc = CreateDC(nullptr, u"PDF", nullptr, nullptr);
     EXPECT_FALSE(c->Print(dc, u"refused"));
     DeleteDC(dc);
+    vesk::gdi::SetPrintOutputResolver(nullptr);
+}
+
+// The dialog ExecWB shows, answered from a timer of the modal loop: the
+// button named clicked first (when given), then OK or Cancel.
+const char16_t* g_dialogTitle = nullptr;
+const char16_t* g_dialogClick = nullptr;
+int g_dialogAnswer = IDOK;
+bool g_dialogSeen = false;
+void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindow(nullptr, g_dialogTitle);
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    g_dialogSeen = true;
+    if (g_dialogClick)
+        if (HWND button = FindWindowEx(dialog, nullptr, u"Button", g_dialogClick)) SendMessage(button, BM_CLICK, 0, 0);
+    PostMessage(dialog, WM_COMMAND, g_dialogAnswer, 0);
+}
+bool ExecWithDialog(WebBrowserControl* c, int command, const char16_t* title, const char16_t* click, int answer)
+{
+    g_dialogTitle = title;
+    g_dialogClick = click;
+    g_dialogAnswer = answer;
+    g_dialogSeen = false;
+    SetTimer(nullptr, 0, 30, AnswerDialog);
+    const bool done = c->ExecWB(command);
+    EXPECT_TRUE(g_dialogSeen) << vesk::Utf16ToUtf8(title);
+    return done;
+}
+
+// The control's own Print and Page Setup commands: the setup chosen (here
+// landscape) is kept for the next print, which goes through the print
+// dialog; a cancelled dialog prints nothing.
+TEST_F(WebBrowserControlUnderX, ItsPrintCommandsAskAndKeepThePageSetup)
+{
+    ASSERT_FALSE(RunCommand("command -v pdfinfo").empty()) << "poppler-utils (tools/install-deps) is needed";
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(Load(c, rec, Page("setup.html", ColourPage("rgb(250,250,250)", "<p>set up</p>"))));
+    vesk::gdi::SetPrintOutputResolver(PrintOutput);
+    g_printOutput = (dir_ / "by-command.pdf").string();
+    EXPECT_TRUE(ExecWithDialog(c, 8, u"Print Setup", u"L&andscape", IDOK));
+    EXPECT_TRUE(ExecWithDialog(c, 6, u"Print", nullptr, IDOK));
+    EXPECT_NE(RunCommand("pdfinfo '" + g_printOutput + "'").find("842 x 596"), std::string::npos)
+        << RunCommand("pdfinfo '" + g_printOutput + "'");
+    std::filesystem::remove(g_printOutput);
+    EXPECT_FALSE(ExecWithDialog(c, 6, u"Print", nullptr, IDCANCEL));
+    EXPECT_FALSE(std::filesystem::exists(g_printOutput));
     vesk::gdi::SetPrintOutputResolver(nullptr);
 }
 
