@@ -154,6 +154,7 @@ void CXHtmlEditor::OnDestroy()
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }
+    if (m_rulers.IsAttached()) m_rulers.Detach();
     m_undo.clear();
     m_redo.clear();
     // The script objects let go of the designer.
@@ -261,6 +262,20 @@ void CXHtmlEditor::ShowGrid(bool on)
 
 void CXHtmlEditor::EnableSnapTo(bool on) { m_snap.SetEnabled(on); }
 
+void CXHtmlEditor::ShowRuler(bool on)
+{
+    if (!on) {
+        if (m_rulers.IsAttached()) m_rulers.Detach();
+        return;
+    }
+    if (!m_hWnd || (!m_rulers.IsAttached() && !m_rulers.Attach(this, TRUE))) return;
+    // The source editor's ruler, counted from the page's left edge.
+    LOGFONTW lf{};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    m_rulers.m_horzRuler.SetScaleAndFont(0, &lf, RGB(240, 240, 240), RGB(128, 128, 128));
+    m_rulers.m_horzRuler.SetScale(100);
+}
+
 void CXHtmlEditor::ShowGlyphs(bool on)
 {
     m_bGlyphsShown = on;
@@ -286,9 +301,7 @@ LRESULT CXHtmlEditor::OnScriptOption(WPARAM wParam, LPARAM lParam)
     case ScriptOption::Grid: ShowGrid(on); break;
     case ScriptOption::Snap: EnableSnapTo(on); break;
     case ScriptOption::Glyphs: ShowGlyphs(on); break;
-    // Rulers are not available in the designer in this version: the value
-    // is taken and nothing shown.
-    case ScriptOption::Ruler: break;
+    case ScriptOption::Ruler: ShowRuler(on); break;
     }
     return 0;
 }

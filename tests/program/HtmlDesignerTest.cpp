@@ -339,9 +339,14 @@ TEST_F(HtmlDesignerTest, AScriptShowsTheGridThroughTheActiveDesigner)
         return shot && Count(*shot, grid) > 200;
     })) << "no grid showed";
     KeepShot("grid", "HtmlDesignerTest-grid");
+    // The rulers take a strip above and one left of the page, which moves
+    // down and right by their width.
+    const Rect before = Box(*page, {255, 255, 0});
+    const Rect para = Box(*shot, {255, 255, 0});
+    EXPECT_GE(para.y - before.y, 12) << "no ruler above the page";
+    EXPECT_GE(para.x - before.x, 12) << "no ruler left of the page";
     // The dotted columns stand 36 pixels apart: count the grid's pixels per
     // column below the paragraph and find the columns that have many.
-    const Rect para = Box(*page, {255, 255, 0});
     std::vector<int> columns;
     for (int x = para.x; x < para.x + para.width; ++x)
         if (Count(*shot, grid, {x, para.y + para.height + 10, 1, 60}) >= 20) columns.push_back(x);
