@@ -20,6 +20,7 @@
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/html/DesignPositioning.h"
+#include "platform/html/EditCommandTarget.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
@@ -461,7 +462,7 @@ void CXHtmlEditor::OnUpdateEditCut(CCmdUI* pCmdUI)
 
 void CXHtmlEditor::OnEditCopy()
 {
-    if (m_pControl) m_pControl->ExecEditingCommand("Copy");
+    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::Copy);
 }
 
 void CXHtmlEditor::OnEditPaste()
@@ -471,7 +472,7 @@ void CXHtmlEditor::OnEditPaste()
         return;
     }
     m_bOwnCommandUndone = false;
-    if (m_pControl) m_pControl->ExecEditingCommand("Paste");
+    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::Paste);
 }
 
 void CXHtmlEditor::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -481,7 +482,7 @@ void CXHtmlEditor::OnUpdateEditPaste(CCmdUI* pCmdUI)
 
 void CXHtmlEditor::OnEditSelectAll()
 {
-    if (m_pControl) m_pControl->ExecEditingCommand("SelectAll");
+    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::SelectAll);
 }
 
 void CXHtmlEditor::OnUpdatePage(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pControl != nullptr); }
