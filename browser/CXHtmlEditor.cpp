@@ -20,6 +20,7 @@
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/html/DesignPositioning.h"
+#include "platform/html/EditCommandTarget.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
@@ -154,6 +155,7 @@ void CXHtmlEditor::OnDestroy()
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }
+    if (m_rulers.IsAttached()) m_rulers.Detach();
     m_undo.clear();
     m_redo.clear();
     // The script objects let go of the designer.
@@ -261,6 +263,20 @@ void CXHtmlEditor::ShowGrid(bool on)
 
 void CXHtmlEditor::EnableSnapTo(bool on) { m_snap.SetEnabled(on); }
 
+void CXHtmlEditor::ShowRuler(bool on)
+{
+    if (!on) {
+        if (m_rulers.IsAttached()) m_rulers.Detach();
+        return;
+    }
+    if (!m_hWnd || (!m_rulers.IsAttached() && !m_rulers.Attach(this, TRUE))) return;
+    // The source editor's ruler, counted from the page's left edge.
+    LOGFONTW lf{};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    m_rulers.m_horzRuler.SetScaleAndFont(0, &lf, RGB(240, 240, 240), RGB(128, 128, 128));
+    m_rulers.m_horzRuler.SetScale(100);
+}
+
 void CXHtmlEditor::ShowGlyphs(bool on)
 {
     m_bGlyphsShown = on;
@@ -286,9 +302,7 @@ LRESULT CXHtmlEditor::OnScriptOption(WPARAM wParam, LPARAM lParam)
     case ScriptOption::Grid: ShowGrid(on); break;
     case ScriptOption::Snap: EnableSnapTo(on); break;
     case ScriptOption::Glyphs: ShowGlyphs(on); break;
-    // Rulers are not available in the designer in this version: the value
-    // is taken and nothing shown.
-    case ScriptOption::Ruler: break;
+    case ScriptOption::Ruler: ShowRuler(on); break;
     }
     return 0;
 }
@@ -448,7 +462,7 @@ void CXHtmlEditor::OnUpdateEditCut(CCmdUI* pCmdUI)
 
 void CXHtmlEditor::OnEditCopy()
 {
-    if (m_pControl) m_pControl->ExecEditingCommand("Copy");
+    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::Copy);
 }
 
 void CXHtmlEditor::OnEditPaste()
@@ -458,7 +472,7 @@ void CXHtmlEditor::OnEditPaste()
         return;
     }
     m_bOwnCommandUndone = false;
-    if (m_pControl) m_pControl->ExecEditingCommand("Paste");
+    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::Paste);
 }
 
 void CXHtmlEditor::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -468,7 +482,7 @@ void CXHtmlEditor::OnUpdateEditPaste(CCmdUI* pCmdUI)
 
 void CXHtmlEditor::OnEditSelectAll()
 {
-    if (m_pControl) m_pControl->ExecEditingCommand("SelectAll");
+    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::SelectAll);
 }
 
 void CXHtmlEditor::OnUpdatePage(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pControl != nullptr); }

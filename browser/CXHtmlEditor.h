@@ -12,6 +12,7 @@
 
 #include "browser/CXHtmlDesignerPopup.h"
 #include "browser/CXHtmlSnapToGrid.h"
+#include "framework/hooks/COXRulerOrganizer.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/mfc/CView.h"
 
@@ -59,6 +60,8 @@ public:
     void EnableSnapTo(bool on);
     // Tag glyphs from the images of "data/glyphs" under the install folder.
     void ShowGlyphs(bool on);
+    // Rulers along the top and the left of the page.
+    void ShowRuler(bool on);
     // A size of 0 or less is refused and the old one kept.
     bool SetGridSize(int size);
     int GetGridSize() const { return m_nGridSize; }
@@ -158,6 +161,7 @@ private:
     int m_nGridSize = kDefaultGridSize;
     bool m_bGridShown = false;
     bool m_bGlyphsShown = false;
+    COXRulerOrganizer m_rulers;
     // The script objects attached to the designer.
     std::vector<class CXHtmlEditorDispatch*> m_clients;
     // A command of the designer's own was undone last: nothing to redo

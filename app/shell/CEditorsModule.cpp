@@ -143,7 +143,9 @@ HRESULT CEditorsModule::UnregisterServer()
 HRESULT CEditorsModule::RegisterClassObjects()
 {
     // The class table serves every registered class to any number of
-    // clients, as a multiple-use class object does.
+    // clients, as a multiple-use class object does. A second start-up in
+    // the same process replaces the registrations of the first.
+    if (const HRESULT hr = RevokeClassObjects(); FAILED(hr)) return hr;
     for (const auto& o : objects_) {
         DWORD cookie = 0;
         const HRESULT hr = ComRegisterClass(o.clsid, o.progId.IsEmpty() ? nullptr : o.progId.GetString(), o.create,

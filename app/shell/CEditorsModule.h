@@ -46,8 +46,9 @@ public:
     HRESULT RegisterServer();
     HRESULT UnregisterServer();
 
-    // Every class of the object map into the class table, stopping at the
-    // first failure (whose error ends start-up).
+    // Every class of the object map into the class table (after taking out
+    // those this module put there before), stopping at the first failure
+    // (whose error ends start-up).
     HRESULT RegisterClassObjects();
     // Revokes them at exit, stopping at the first failure.
     HRESULT RevokeClassObjects();

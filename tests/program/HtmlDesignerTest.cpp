@@ -187,9 +187,10 @@ TEST_F(HtmlDesignerTest, TheDesignTabEditsThePageAndWritesTheBodyBackAsOneUndoab
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
-// Edit/Delete from the menu on a double-clicked word: gone; Edit/Undo brings
-// it back selected. Ctrl+Z after typing in the page takes the typing back.
-TEST_F(HtmlDesignerTest, TheMenusDeleteUndoesAndTheKeysUndoTyping)
+// Edit/Copy and Edit/Delete from the menu on a double-clicked word: on the
+// clipboard, then gone; Edit/Undo brings it back selected. Ctrl+Z after
+// typing in the page takes the typing back; Edit/Paste puts the word in.
+TEST_F(HtmlDesignerTest, TheMenusCopyDeleteUndoAndPasteAndTheKeysUndoTyping)
 {
     const auto file = Program().AddDocument("words.html", kPage);
     XWindow main = 0;
@@ -207,6 +208,10 @@ TEST_F(HtmlDesignerTest, TheMenusDeleteUndoesAndTheKeysUndoTyping)
         shot = Program().SettledShot(main, "selected");
         return shot && Count(*shot, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
     })) << "no word was selected";
+    // Edit/Copy puts the word on the clipboard.
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("c"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "Some"; })) << "[" << ReadClipboard() << "]";
     ASSERT_TRUE(Key("alt+e"));
     ASSERT_TRUE(Key("d"));
     std::optional<Image> deleted;
@@ -260,6 +265,13 @@ TEST_F(HtmlDesignerTest, TheMenusDeleteUndoesAndTheKeysUndoTyping)
         const auto undone = Program().SettledShot(main, "typing-undone");
         return undone && undone->DarkPixels(para) <= clicked->DarkPixels(para) + 5;
     })) << "Ctrl+Z did not take the typing back";
+    // Edit/Paste puts the copied word at the caret.
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("p"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto pasted = Program().SettledShot(main, "pasted");
+        return pasted && pasted->DarkPixels(para) > clicked->DarkPixels(para) + 20;
+    })) << "Edit/Paste put nothing in the page";
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
@@ -339,9 +351,14 @@ TEST_F(HtmlDesignerTest, AScriptShowsTheGridThroughTheActiveDesigner)
         return shot && Count(*shot, grid) > 200;
     })) << "no grid showed";
     KeepShot("grid", "HtmlDesignerTest-grid");
+    // The rulers take a strip above and one left of the page, which moves
+    // down and right by their width.
+    const Rect before = Box(*page, {255, 255, 0});
+    const Rect para = Box(*shot, {255, 255, 0});
+    EXPECT_GE(para.y - before.y, 12) << "no ruler above the page";
+    EXPECT_GE(para.x - before.x, 12) << "no ruler left of the page";
     // The dotted columns stand 36 pixels apart: count the grid's pixels per
     // column below the paragraph and find the columns that have many.
-    const Rect para = Box(*page, {255, 255, 0});
     std::vector<int> columns;
     for (int x = para.x; x < para.x + para.width; ++x)
         if (Count(*shot, grid, {x, para.y + para.height + 10, 1, 60}) >= 20) columns.push_back(x);

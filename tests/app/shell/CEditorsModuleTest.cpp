@@ -117,6 +117,7 @@ TEST(AutomationModule, ServerSwitchesWriteAndRemoveTheRegistrationAndClassesServ
 
     CoInitialize(nullptr);
     ASSERT_EQ(module.RegisterClassObjects(), S_OK);
+    ASSERT_EQ(module.RegisterClassObjects(), S_OK) << "a second start-up in the process registers again";
     CLSID found{};
     ASSERT_EQ(CLSIDFromProgID(u"VeskPro.TestDesigner", &found), S_OK) << "the version-independent name answers";
     IDispatch* object = nullptr;

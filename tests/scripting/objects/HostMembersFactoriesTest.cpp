@@ -84,7 +84,7 @@ TEST_F(HostFactoryMembers, ValueObjects)
 TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
-        "getActiveDOM()", "showHTMLDialog('u', 1)",
+        "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
     };
     for (const char* call : calls) {
@@ -97,10 +97,12 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
     }
 }
 
-// With no HTML designer in front the designer's script object is not there.
+// With no HTML designer in front neither the designer's script object nor
+// its page's document is there.
 TEST_F(HostFactoryMembers, NoDesignerIsActive)
 {
     EXPECT_EQ(Run("designer.script", Js("return getActiveDHTMLEditor() == null ? 'none' : 'designer';")), "none");
+    EXPECT_EQ(Run("dom.script", Js("return getActiveDOM() == null ? 'none' : 'document';")), "none");
 }
 
 // With no solution open the solution members answer nothing; they no longer refuse.
