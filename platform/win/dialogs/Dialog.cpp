@@ -279,7 +279,10 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
     HWND dlg = CreateDialogCore(instance, tmpl, owner, proc, initParam, true);
     if (!dlg) return -1;
     DialogInfo* info = InfoOf(dlg);
-    if (owner && IsWindowEnabled(owner)) {
+    // Only an owner this dialog disabled is enabled again at its end: one
+    // disabled already (by an outer modal dialog it also owns) stays so.
+    const bool disablesOwner = owner && IsWindowEnabled(owner);
+    if (disablesOwner) {
         EnableWindow(owner, FALSE);
         info->disabledOwner = owner;
     }
@@ -322,8 +325,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
     } else {
         result = -1;
     }
-    // An owner that was disabled before the dialog (an outer modal loop's)
-    // stays so: only what the dialog disabled comes back.
+    if (disablesOwner && IsWindow(owner) && !IsWindowEnabled(owner)) EnableWindow(owner, TRUE);
     return result;
 }
 

@@ -128,6 +128,31 @@ TEST_F(Dialog, ModalFromTableEndsOnEnterWithDefaultButtonAndOwnerDisabled)
     EXPECT_EQ(script.commands, (std::vector<int>{IDOK}));
 }
 
+TEST_F(Dialog, AModalDialogInsideAnotherOnTheSameOwnerLeavesTheOwnerDisabledAtItsEnd)
+{
+    // The outer dialog opens an inner one (a message box, say) on the same
+    // owner; the owner is enabled again only when the outer one ends.
+    bool ownerDisabledAfterInner = false;
+    int depth = 0;
+    script.proc = [&](HWND h, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            PostMessage(h, WM_APP, 0, 0);
+            return TRUE;
+        }
+        if (msg != WM_APP) return FALSE;
+        if (depth++ == 0) {
+            DialogBoxIndirectParam(nullptr, &Form(), host, ScriptProc, 0);
+            ownerDisabledAfterInner = !IsWindowEnabled(host);
+        }
+        EndDialog(h, IDOK);
+        return TRUE;
+    };
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, &Form(), host, ScriptProc, 0), IDOK);
+    EXPECT_EQ(depth, 2);
+    EXPECT_TRUE(ownerDisabledAfterInner);
+    EXPECT_TRUE(IsWindowEnabled(host));
+}
+
 TEST_F(Dialog, ModalEndsOnEscapeWithCancel)
 {
     int focusAtEnd = 0;
