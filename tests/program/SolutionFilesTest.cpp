@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -148,6 +149,30 @@ TEST_F(SolutionFilesTest, ASolutionReopensAtTheNextStartAndDropsADeletedExcluded
     const std::string saved = ReadFileText(file);
     EXPECT_EQ(saved.find(Wide(c.string())), std::string::npos);
     EXPECT_NE(saved.find(Wide(b.string())), std::string::npos);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// The session's end (SIGTERM, as at log-off) closes an open solution while
+// its builds' types are still there: it is written and the program ends
+// cleanly, as through the File menu.
+TEST_F(SolutionFilesTest, TheSessionsEndWritesAnOpenSolutionAndEndsCleanly)
+{
+    const fs::path work = Program().WorkDir();
+    const fs::path b = Program().AddDocument("p/src/B.java", "class B {}\n");
+    const fs::path file = work / "ended.solution";
+    SolutionWriter writer;
+    WriteFileText(file, writer.File({CoreBuild({b.string()})}, "default[release]"));
+    const XWindow main = StartWithCheck(CheckScript("  r = [s ? s.buildCount : 'none'];\n"), {file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "ended"); })) << WindowTitle(main);
+    SettleAfterStart(main);
+    EXPECT_EQ(Check(main, 1), "1:1");
+    fs::remove(file);
+    ASSERT_EQ(::kill(Program().Pid(), SIGTERM), 0);
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_NE(ReadFileText(file).find(Wide(b.string())), std::string::npos) << "the solution was not written";
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
