@@ -332,7 +332,13 @@ void CMainFrame::OnEndSession(BOOL bEnding)
         // Application object: calls scheduled by scripts end without running.
         KillScheduledCalls();
         ReleaseWaitingThreads();
-        if (CExpressDocManager* manager = DocManager()) manager->SaveTemplateSettings();
+        if (CExpressDocManager* manager = DocManager()) {
+            manager->SaveTemplateSettings();
+            // The project or solution is written and closed before the
+            // clean-up lets go of the build types its builds refer to, as
+            // the close does.
+            manager->CloseWorkspace();
+        }
         RunCleanupScript();
         // Hot keys
         SaveHotkeys();

@@ -594,6 +594,12 @@ bool CExpressDocManager::CanCloseProjects()
     return true;
 }
 
+void CExpressDocManager::CloseWorkspace()
+{
+    for (CUserMultiDocTemplate* user : UserTemplates())
+        if (user->IsProjectTemplate()) user->RunCloseScripts();
+}
+
 void CExpressDocManager::CloseEditorDocuments(bool all)
 {
     for (CUserMultiDocTemplate* user : UserTemplates()) {

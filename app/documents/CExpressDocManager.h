@@ -178,6 +178,9 @@ public:
     // first refusal (and when called again from inside).
     bool SaveModifiedDocuments();
     bool CanCloseProjects();
+    // Saves and closes the open project or solution: at the session's end,
+    // while the build types its builds point at are still there.
+    void CloseWorkspace();
     void CloseEditorDocuments(bool all);
     bool AreEditorDocumentsSaved();
 
