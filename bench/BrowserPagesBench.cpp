@@ -6,6 +6,8 @@
 // engine view, and the memory of ten page views with their page processes.
 #include "platform/com/objbase.h"
 
+#include "browser/CXHtmlCustomMoniker.h"
+
 #include "platform/base/utf.h"
 #include "platform/base/wintime.h"
 #include "platform/com/ComPtr.h"
@@ -323,7 +325,9 @@ void BM_MegabytePage(benchmark::State& state)
     }
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     const std::u16string html = vesk::Utf8ToUtf16(text), base = vesk::Utf8ToUtf16(path);
-    double control_ms = 0, text_ms = 0, bare_ms = 0;
+    double control_ms = 0, text_ms = 0, moniker_ms = 0, bare_ms = 0;
+    CXHtmlCustomMoniker moniker;
+    const std::u16string address = vesk::Utf8ToUtf16(uri);
     for (auto _ : state) {
         auto start = Clock::now();
         page.Load(path);
@@ -333,11 +337,26 @@ void BM_MegabytePage(benchmark::State& state)
         page.control->LoadHtml(html, base);
         PumpUntil([&] { return page.events.completed > before; }, 60000);
         text_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // The preview's road: the text handed to the view's moniker, whose
+        // stream the document reads.
+        const int beforeMoniker = page.events.completed;
+        start = Clock::now();
+        moniker.SetContent(address.c_str(), html);
+        IPersistMoniker* persist = page.control->GetPersistMoniker();
+        IBindCtx* context = nullptr;
+        CreateBindCtx(0, &context);
+        persist->Load(TRUE, &moniker, context, STGM_READWRITE);
+        moniker.SetText(std::u16string());
+        context->Release();
+        persist->Release();
+        PumpUntil([&] { return page.events.completed > beforeMoniker; }, 60000);
+        moniker_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         bare_ms = BareEngineLoadMs(uri);
     }
     g_free(uri);
     state.counters["control_load_ms"] = control_ms;
     state.counters["text_load_ms"] = text_ms;
+    state.counters["moniker_text_load_ms"] = moniker_ms;
     state.counters["bare_engine_load_ms"] = bare_ms;
     state.counters["page_bytes"] = static_cast<double>(text.size());
 }

@@ -2,8 +2,10 @@
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
+#include "app/shared/OutputLines.h"
 #include "app/shell/AppFolders.h"
 #include "browser/CWebEdit.h"
+#include "browser/CXHtmlCustomMoniker.h"
 #include "browser/InternetShortcut.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/dialogs/CEditorsFindReplaceDialog.h"
@@ -125,7 +127,7 @@ ON_MESSAGE(kDeferredUpdate, OnDeferredUpdate)
 ON_MESSAGE(kPageArrived, OnPageArrived)
 END_MESSAGE_MAP()
 
-CKernoView::~CKernoView() = default;
+CKernoView::~CKernoView() { delete m_pMoniker; }
 
 void CKernoView::OnDestroy()
 {
@@ -484,7 +486,51 @@ void CKernoView::ShowText(const CString& text, const CString& base)
 {
     m_strShownText = text;
     m_strShownBase = base;
-    if (m_pControl) m_pControl->LoadHtml(text.GetString(), base.GetString());
+    if (!m_pControl) return;
+    if (base.IsEmpty()) {
+        LoadTextThroughMoniker(nullptr, text);
+    } else {
+        const CString address = FileAddress(base);
+        LoadTextThroughMoniker(address, text);
+    }
+}
+
+CString CKernoView::FileAddress(const CString& path)
+{
+    return (path.Left(1) == u"/" ? CString(u"file://") : CString(u"file:///")) + path;
+}
+
+void CKernoView::LoadTextThroughMoniker(LPCTSTR baseUrl, const CString& text)
+{
+    IPersistMoniker* persist = m_pControl ? m_pControl->GetPersistMoniker() : nullptr;
+    if (!persist) {
+        WriteOutput(g_browserControlChoice == 2 ? u"You must save this editor before you can view it in Mozilla.\r\n"
+                                          : u"You must save this editor before you can view it in the browser.\r\n");
+        return;
+    }
+    if (!m_pMoniker) m_pMoniker = new CXHtmlCustomMoniker;
+    std::u16string content(text.GetString(), static_cast<size_t>(text.GetLength()));
+    if (baseUrl) {
+        m_pMoniker->SetContent(baseUrl, std::move(content));
+    } else {
+        CSourceEdit* source = FirstSourceEditor(m_pFrameDocument);
+        CString path = source && source->GetDocument() ? source->GetDocument()->GetPathName() : CString();
+        if (path.IsEmpty()) path = g_dataPath + u"/Temp/phantom.html";
+        const CString address = FileAddress(path);
+        m_pMoniker->SetContent(address, std::move(content));
+    }
+    IBindCtx* context = nullptr;
+    if (SUCCEEDED(CreateBindCtx(0, &context))) {
+        IMoniker* moniker = nullptr;
+        m_pMoniker->QueryInterface(IID_IMoniker, reinterpret_cast<void**>(&moniker));
+        // Each load replaces the page here, so the text is loaded once; the
+        // moniker lets go of it afterwards.
+        persist->Load(TRUE, moniker, context, STGM_READWRITE);
+        m_pMoniker->SetText(std::u16string());
+        if (moniker) moniker->Release();
+        context->Release();
+    }
+    persist->Release();
 }
 
 bool CKernoView::ShowCodeUrl(const CString& url)

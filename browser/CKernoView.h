@@ -19,6 +19,7 @@ class WebBrowserControl;
 extern int g_browserControlChoice;
 
 class CSourceEdit;
+class CXHtmlCustomMoniker;
 
 class CKernoView : public CView, public vesk::html::BrowserEvents {
     DECLARE_DYNCREATE(CKernoView)
@@ -104,6 +105,7 @@ protected:
     CString m_strShownText, m_strShownBase;
     CString m_strRequestedUrl, m_strLoadedPage;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
+    CXHtmlCustomMoniker* m_pMoniker = nullptr; // made on first need
     AttachedClients m_clients;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -141,6 +143,14 @@ protected:
     bool CanSetUrl() const;
     // Shows HTML text under a base address ("code://" answers, the document's text).
     void ShowText(const CString& text, const CString& base);
+    // Streams the text into the page's document through the view's moniker,
+    // shown under the base address (null: the previewed document's file, or
+    // for an unsaved one a file of the data folder's Temp folder). Without a
+    // document that loads monikers, an output line says the editor must be
+    // saved first.
+    void LoadTextThroughMoniker(LPCTSTR baseUrl, const CString& text);
+    // The address a path is shown under ("file://" + the path).
+    static CString FileAddress(const CString& path);
     // Shows the page a "code://" + folder + "?" + HTML text stands for;
     // false when the text has no '?'.
     bool ShowCodeUrl(const CString& url);

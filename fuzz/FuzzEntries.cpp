@@ -50,6 +50,7 @@ constexpr std::array kEntries = {
     Entry {"site_file", SiteFile},
     Entry {"ftp_listing", FtpListing},
     Entry {"page_messages", PageMessages},
+    Entry {"moniker_form", MonikerForm},
     // C#
     Entry {"csharp_parser", CSharpParser},
 };

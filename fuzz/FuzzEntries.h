@@ -62,6 +62,7 @@ int HelpMatchers(const std::uint8_t* data, std::size_t size);
 int SiteFile(const std::uint8_t* data, std::size_t size);
 int FtpListing(const std::uint8_t* data, std::size_t size);
 int PageMessages(const std::uint8_t* data, std::size_t size);
+int MonikerForm(const std::uint8_t* data, std::size_t size);
 // C#
 int CSharpParser(const std::uint8_t* data, std::size_t size);
 

@@ -109,6 +109,104 @@ struct IClassFactory : IUnknown {
 };
 
 // ---------------------------------------------------------------------------
+// Monikers and bind contexts
+struct IMoniker;
+struct IBindCtx;
+struct IEnumMoniker;
+struct IEnumString;
+struct IRunningObjectTable;
+
+constexpr IID IID_IMarshal = {0x00000003, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IBindCtx = {0x0000000E, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IMoniker = {0x0000000F, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IEnumMoniker = {0x00000102, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IParseDisplayName = {0x0000011A, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IROTData = {0xF29F6BC0, 0x5021, 0x11CE, {0xAA, 0x15, 0x00, 0x00, 0x69, 0x01, 0x29, 0x3F}};
+
+constexpr HRESULT MK_S_REDUCED_TO_SELF = (HRESULT)0x000401E2L;
+constexpr HRESULT MK_S_US = (HRESULT)0x000401E7L;
+constexpr HRESULT MK_E_NEEDGENERIC = (HRESULT)0x800401E2L;
+constexpr HRESULT MK_E_NOTBOUND = (HRESULT)0x800401E9L;
+constexpr HRESULT MK_E_NOTBINDABLE = (HRESULT)0x800401E8L;
+constexpr HRESULT MK_E_NOINVERSE = (HRESULT)0x800401ECL;
+constexpr HRESULT MK_E_NOSTORAGE = (HRESULT)0x800401EDL;
+constexpr HRESULT MK_E_NOPREFIX = (HRESULT)0x800401EEL;
+
+enum MKSYS { MKSYS_NONE = 0, MKSYS_GENERICCOMPOSITE = 1, MKSYS_FILEMONIKER = 2, MKSYS_ANTIMONIKER = 3,
+             MKSYS_ITEMMONIKER = 4, MKSYS_POINTERMONIKER = 5, MKSYS_CLASSMONIKER = 7 };
+
+struct BIND_OPTS {
+    DWORD cbStruct;
+    DWORD grfFlags;
+    DWORD grfMode;
+    DWORD dwTickCountDeadline;
+};
+
+struct IBindCtx : IUnknown {
+    static constexpr const IID& kIID = IID_IBindCtx;
+    virtual HRESULT RegisterObjectBound(IUnknown* object) = 0;
+    virtual HRESULT RevokeObjectBound(IUnknown* object) = 0;
+    virtual HRESULT ReleaseBoundObjects() = 0;
+    virtual HRESULT SetBindOptions(BIND_OPTS* options) = 0;
+    virtual HRESULT GetBindOptions(BIND_OPTS* options) = 0;
+    virtual HRESULT GetRunningObjectTable(IRunningObjectTable** table) = 0;
+    virtual HRESULT RegisterObjectParam(LPOLESTR key, IUnknown* object) = 0;
+    virtual HRESULT GetObjectParam(LPOLESTR key, IUnknown** object) = 0;
+    virtual HRESULT EnumObjectParam(IEnumString** keys) = 0;
+    virtual HRESULT RevokeObjectParam(LPOLESTR key) = 0;
+};
+using LPBC = IBindCtx*;
+
+// A new bind context (reserved must be 0): it holds the objects registered
+// as bound until ReleaseBoundObjects or its last release, and the named
+// object parameters. There is no running object table here.
+HRESULT CreateBindCtx(DWORD reserved, IBindCtx** context);
+
+struct IMoniker : IPersistStream {
+    static constexpr const IID& kIID = IID_IMoniker;
+    virtual HRESULT BindToObject(IBindCtx* context, IMoniker* left, REFIID riid, void** result) = 0;
+    virtual HRESULT BindToStorage(IBindCtx* context, IMoniker* left, REFIID riid, void** result) = 0;
+    virtual HRESULT Reduce(IBindCtx* context, DWORD howFar, IMoniker** left, IMoniker** reduced) = 0;
+    virtual HRESULT ComposeWith(IMoniker* right, BOOL onlyIfNotGeneric, IMoniker** composite) = 0;
+    virtual HRESULT Enum(BOOL forward, IEnumMoniker** enumerator) = 0;
+    virtual HRESULT IsEqual(IMoniker* other) = 0;
+    virtual HRESULT Hash(DWORD* hash) = 0;
+    virtual HRESULT IsRunning(IBindCtx* context, IMoniker* left, IMoniker* newlyRunning) = 0;
+    virtual HRESULT GetTimeOfLastChange(IBindCtx* context, IMoniker* left, FILETIME* time) = 0;
+    virtual HRESULT Inverse(IMoniker** inverse) = 0;
+    virtual HRESULT CommonPrefixWith(IMoniker* other, IMoniker** prefix) = 0;
+    virtual HRESULT RelativePathTo(IMoniker* other, IMoniker** relative) = 0;
+    virtual HRESULT GetDisplayName(IBindCtx* context, IMoniker* left, LPOLESTR* name) = 0;
+    virtual HRESULT ParseDisplayName(IBindCtx* context, IMoniker* left, LPOLESTR name, ULONG* eaten,
+                                     IMoniker** result) = 0;
+    virtual HRESULT IsSystemMoniker(DWORD* kind) = 0;
+};
+using LPMONIKER = IMoniker*;
+
+struct IParseDisplayName : IUnknown {
+    static constexpr const IID& kIID = IID_IParseDisplayName;
+    virtual HRESULT ParseDisplayName(IBindCtx* context, LPOLESTR name, ULONG* eaten, IMoniker** result) = 0;
+};
+
+struct IROTData : IUnknown {
+    static constexpr const IID& kIID = IID_IROTData;
+    virtual HRESULT GetComparisonData(BYTE* data, ULONG size, ULONG* length) = 0;
+};
+
+struct IMarshal : IUnknown {
+    static constexpr const IID& kIID = IID_IMarshal;
+    virtual HRESULT GetUnmarshalClass(REFIID riid, void* object, DWORD destContext, void* reserved, DWORD flags,
+                                      CLSID* clsid) = 0;
+    virtual HRESULT GetMarshalSizeMax(REFIID riid, void* object, DWORD destContext, void* reserved, DWORD flags,
+                                      DWORD* size) = 0;
+    virtual HRESULT MarshalInterface(IStream* stream, REFIID riid, void* object, DWORD destContext, void* reserved,
+                                     DWORD flags) = 0;
+    virtual HRESULT UnmarshalInterface(IStream* stream, REFIID riid, void** result) = 0;
+    virtual HRESULT ReleaseMarshalData(IStream* stream) = 0;
+    virtual HRESULT DisconnectObject(DWORD reserved) = 0;
+};
+
+// ---------------------------------------------------------------------------
 // Streams over memory and files
 
 // A stream over a global memory block: its size starts as the block's size

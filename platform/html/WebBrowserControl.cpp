@@ -12,6 +12,7 @@
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/html/DesignPageScheme.h"
+#include "platform/html/DocumentPersistMoniker.h"
 #include "platform/html/UserStyleSheets.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/PageFileDrops.h"
@@ -390,6 +391,10 @@ IDispatch* WebBrowserControl::Application()
 
 WebBrowserControl::~WebBrowserControl()
 {
+    if (auto* persist = std::exchange(persistMoniker_, nullptr)) {
+        persist->ControlGone();
+        persist->Release();
+    }
     if (WebBrowserAutomation* automation = std::exchange(automation_, nullptr)) {
         automation->ControlGone();
         automation->Release();
@@ -459,11 +464,27 @@ long WebBrowserControl::Navigate2(std::u16string_view url, unsigned, std::u16str
 
 void WebBrowserControl::LoadHtml(std::u16string_view html, std::u16string_view baseUrl)
 {
+    if (view_) LoadHtmlBytes(Utf16ToUtf8(html), baseUrl);
+}
+
+void WebBrowserControl::LoadHtmlBytes(std::string_view utf8, std::u16string_view baseUrl)
+{
     if (!view_) return;
     showingError_ = false;
     readyState_ = ReadyState::Loading;
     const std::string base = baseUrl.empty() ? std::string() : AddressOf(baseUrl);
-    webkit_web_view_load_html(view_, Utf16ToUtf8(html).c_str(), base.empty() ? nullptr : base.c_str());
+    // The engine copies the bytes; no terminating zero is needed.
+    GBytes* bytes = g_bytes_new(utf8.data(), utf8.size());
+    webkit_web_view_load_bytes(view_, bytes, "text/html", "UTF-8", base.empty() ? nullptr : base.c_str());
+    g_bytes_unref(bytes);
+}
+
+IPersistMoniker* WebBrowserControl::GetPersistMoniker()
+{
+    if (!view_) return nullptr;
+    if (!persistMoniker_) persistMoniker_ = new DocumentPersistMoniker(this);
+    persistMoniker_->AddRef();
+    return persistMoniker_;
 }
 
 void WebBrowserControl::Refresh()

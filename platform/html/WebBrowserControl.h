@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/com/oaidl.h"
+#include "platform/com/urlmon.h"
 #include "platform/win/winuser.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ namespace vesk::html {
 class BrowserEvents;
 class PageBridge;
 class WebBrowserAutomation;
+class DocumentPersistMoniker;
 
 // The loading states a page goes through, as the control reports them.
 enum class ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
@@ -52,6 +54,8 @@ public:
                    std::u16string_view headers = {});
     // Shows the given HTML text as a page under a base address.
     void LoadHtml(std::u16string_view html, std::u16string_view baseUrl);
+    // The same with the HTML text in UTF-8.
+    void LoadHtmlBytes(std::string_view utf8, std::u16string_view baseUrl);
     void Refresh();
     void Stop();
     bool GoBack();
@@ -94,6 +98,10 @@ public:
     // its `Script` is the page's global object. Null without a page or when
     // the page does not answer within the time.
     IDispatch* Document(unsigned timeoutMs = 5000);
+    // The document's IPersistMoniker (a reference added for the caller):
+    // its Load shows the text a moniker names under the moniker's display
+    // name. Null without a page view.
+    IPersistMoniker* GetPersistMoniker();
 
     // The bridge between the page and the program: the page's
     // `window.external` and the calls of the page's functions.
@@ -149,6 +157,7 @@ private:
     bool showingError_ = false; // the page shown is the error page
     PageBridge* bridge_ = nullptr;
     WebBrowserAutomation* automation_ = nullptr; // made on first request; one reference
+    DocumentPersistMoniker* persistMoniker_ = nullptr; // likewise
     HGLOBAL pageSetup_[2] = {}; // the device mode and names page setup chose; null for the default
     int answering_ = 0;          // page requests being answered now
     bool deleteWhenDone_ = false; // the window went while a request was answered

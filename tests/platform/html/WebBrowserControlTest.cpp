@@ -20,6 +20,7 @@
 #include "platform/html/WebBrowserControl.h"
 #include "tests/platform/display/XServerFixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -56,6 +57,66 @@ struct Recorder : vesk::html::BrowserEvents {
         return n;
     }
 };
+
+// A moniker naming text in memory: its display name and a stream over the
+// bytes; everything else is refused.
+class TextMoniker final : public IMoniker {
+public:
+    TextMoniker(std::u16string name, const std::string& bytes) : name_(std::move(name))
+    {
+        CreateStreamOnHGlobal(nullptr, TRUE, &stream_);
+        stream_->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    }
+    ~TextMoniker() { stream_->Release(); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = riid == IID_IUnknown || riid == IID_IMoniker ? this : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* name) override
+    {
+        const size_t bytes = (name_.size() + 1) * sizeof(char16_t);
+        *name = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+        std::memcpy(*name, name_.c_str(), bytes);
+        return S_OK;
+    }
+    HRESULT BindToStorage(IBindCtx*, IMoniker*, REFIID riid, void** result) override
+    {
+        ++binds;
+        LARGE_INTEGER start{};
+        stream_->Seek(start, STREAM_SEEK_SET, nullptr);
+        return stream_->QueryInterface(riid, result);
+    }
+    int binds = 0;
+    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT IsDirty() override { return S_FALSE; }
+    HRESULT Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    HRESULT GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT BindToObject(IBindCtx*, IMoniker*, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT Reduce(IBindCtx*, DWORD, IMoniker**, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT ComposeWith(IMoniker*, BOOL, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT Enum(BOOL, IEnumMoniker**) override { return E_NOTIMPL; }
+    HRESULT IsEqual(IMoniker*) override { return E_NOTIMPL; }
+    HRESULT Hash(DWORD*) override { return E_NOTIMPL; }
+    HRESULT IsRunning(IBindCtx*, IMoniker*, IMoniker*) override { return E_NOTIMPL; }
+    HRESULT GetTimeOfLastChange(IBindCtx*, IMoniker*, FILETIME*) override { return E_NOTIMPL; }
+    HRESULT Inverse(IMoniker**) override { return E_NOTIMPL; }
+    HRESULT CommonPrefixWith(IMoniker*, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT RelativePathTo(IMoniker*, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT IsSystemMoniker(DWORD*) override { return E_NOTIMPL; }
+
+private:
+    std::u16string name_;
+    IStream* stream_ = nullptr;
+};
+
+} // namespace
+
+namespace {
 
 // What the host window was told.
 std::vector<UINT> g_hostMessages;
@@ -409,6 +470,44 @@ TEST_F(WebBrowserControlUnderX, APageThatStopsAnsweringHoldsNoKeys)
 // with its scripts and event attributes kept but not run; design mode makes
 // it editable, a change makes it dirty, and the grid shows under the content
 // without becoming part of the page's HTML.
+// The document loads what a moniker names: the stream's bytes (UTF-8 here)
+// as the page, under the moniker's display name, so that a name relative to
+// it finds the file beside it.
+TEST_F(WebBrowserControlUnderX, ItsDocumentLoadsTheTextAMonikerNames)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    Page("green.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
+                      "<rect width='40' height='40' fill='rgb(0,160,0)'/></svg>");
+    IPersistMoniker* persist = c->GetPersistMoniker();
+    ASSERT_NE(persist, nullptr);
+    IPersistMoniker* again = nullptr;
+    EXPECT_EQ(persist->QueryInterface(IID_IPersistMoniker, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, persist);
+    again->Release();
+    EXPECT_EQ(persist->Load(TRUE, nullptr, nullptr, 2), E_INVALIDARG);
+
+    const std::u16string address = u"file://" + vesk::Utf8ToUtf16((dir_ / "unsaved.html").string());
+    TextMoniker moniker(address, "<html><head><title>caf\xc3\xa9 \xe4\xb8\xad</title></head>"
+                                 "<body style=\"margin:0\"><img src=\"green.svg\"></body></html>");
+    IBindCtx* context = nullptr;
+    ASSERT_EQ(CreateBindCtx(0, &context), S_OK);
+    const size_t before = rec.Count("complete ");
+    EXPECT_EQ(persist->Load(TRUE, &moniker, context, 2), S_OK);
+    EXPECT_EQ(moniker.binds, 1);
+    ASSERT_TRUE(dt::PumpUntil([&] { return rec.Count("complete ") > before; }, 15000));
+    EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 20, 20, RGB(0, 160, 0))) << "the relative image did not load";
+    EXPECT_EQ(c->Title(), u"caf\u00e9 \u4e2d");
+    EXPECT_EQ(c->LocationURL(), address);
+    context->Release();
+
+    // Once the control has gone, the document it handed out refuses.
+    DestroyWindow(c->GetHwnd());
+    EXPECT_EQ(persist->Load(TRUE, &moniker, nullptr, 2), E_UNEXPECTED);
+    persist->Release();
+}
+
 TEST_F(WebBrowserControlUnderX, AnEditablePageKeepsItsScriptsWithoutRunningThem)
 {
     Recorder rec;
