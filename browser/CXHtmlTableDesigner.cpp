@@ -108,3 +108,96 @@ std::vector<CXHtmlTableDesigner::Change> CXHtmlTableDesigner::Apply(int delta, c
     }
     return changes;
 }
+
+// --- The page's events -------------------------------------------------------
+
+namespace {
+
+namespace dts = vesk::html;
+
+// A whole number as an attribute gives it; anything else (empty, "50%",
+// "12px") leaves the measured size.
+std::optional<int> Number(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    size_t used = 0;
+    try {
+        const int n = std::stoi(text, &used);
+        if (used == text.size()) return n;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+dts::DesignTableSizing::Host CXHtmlTableDesigner::MakeHost()
+{
+    dts::DesignTableSizing::Host host;
+    host.hover = [this](const dts::DesignTableSizing::Hover& h) { return OnHover(h); };
+    host.press = [this](POINT p, bool, bool, const std::vector<std::vector<dts::DesignTableSizing::Cell>>& rows) {
+        return OnPress(p, rows);
+    };
+    host.drag = [this](POINT p) { return OnDrag(p); };
+    host.release = [this](POINT p) { return OnRelease(p); };
+    return host;
+}
+
+dts::DesignTableSizing::Cursor CXHtmlTableDesigner::OnHover(const dts::DesignTableSizing::Hover& h)
+{
+    HitInput in;
+    in.tagName = h.tagName;
+    in.offset = h.offset;
+    in.client = h.point;
+    in.width = h.width;
+    in.height = h.height;
+    in.cellSpacing = h.cellSpacing;
+    in.tableRect = GetElementDocumentRect(h.table);
+    in.tableClientLeft = h.tableClientLeft;
+    in.tableClientTop = h.tableClientTop;
+    m_hitMode = HitTest(in).mode;
+    switch (m_hitMode) {
+    case kHitTableEdge: return dts::DesignTableSizing::kCursorMove;
+    case kHitCellEdge: return dts::DesignTableSizing::kCursorCell;
+    case kHitColumnBorder: return dts::DesignTableSizing::kCursorSizeWE;
+    case kHitRowBorder: return dts::DesignTableSizing::kCursorSizeNS;
+    default: return dts::DesignTableSizing::kCursorNone;
+    }
+}
+
+bool CXHtmlTableDesigner::OnPress(POINT point, const std::vector<std::vector<dts::DesignTableSizing::Cell>>& rows)
+{
+    std::vector<std::vector<CTableCellDataArray::Cell>> cells;
+    m_widths.clear();
+    m_heights.clear();
+    for (const auto& row : rows) {
+        cells.emplace_back();
+        for (const auto& c : row) {
+            cells.back().push_back({static_cast<int>(m_widths.size()), c.rowSpan, c.colSpan, GetElementDocumentRect(c.chain)});
+            m_widths.push_back(Number(c.width));
+            m_heights.push_back(Number(c.height));
+        }
+    }
+    m_cells.Build(cells);
+    m_dragStart = point;
+    return StartDrag(m_hitMode, point);
+}
+
+dts::DesignTableSizing::Line CXHtmlTableDesigner::OnDrag(POINT point) const
+{
+    return {ClampDragPoint(point), m_dragMode == kHitColumnBorder};
+}
+
+std::vector<dts::DesignTableSizing::Attribute> CXHtmlTableDesigner::OnRelease(POINT point)
+{
+    std::vector<dts::DesignTableSizing::Attribute> out;
+    const bool rows = m_dragMode == kHitRowBorder;
+    const auto& given = rows ? m_heights : m_widths;
+    const int delta = rows ? point.y - m_dragStart.y : point.x - m_dragStart.x;
+    for (const Change& c : Apply(delta, [&](int cell) { return given[static_cast<size_t>(cell)]; }))
+        out.push_back({c.cell, rows ? "height" : "width", c.value});
+    m_dragMode = kHitNone;
+    m_hitMode = kHitNone;
+    m_cells.Clear();
+    return out;
+}

@@ -8,6 +8,7 @@
 
 #include "browser/CTableCellDataArray.h"
 #include "platform/base/windef.h"
+#include "platform/html/DesignTableSizing.h"
 
 #include <functional>
 #include <optional>
@@ -24,11 +25,7 @@ public:
     static constexpr UINT kRowBorderCursor = 30981;
 
     // An element and then each of its offset parents in turn.
-    struct OffsetBox {
-        std::string tagName;
-        int offsetLeft = 0, offsetTop = 0, offsetWidth = 0, offsetHeight = 0;
-        int clientLeft = 0, clientTop = 0;
-    };
+    using OffsetBox = vesk::html::DesignTableSizing::Box;
     // The element's rectangle in document coordinates: its offset box moved
     // by each offset parent's offset and border up to the body, whose
     // border counts but whose offset does not.
@@ -76,8 +73,21 @@ public:
     using AttributeReader = std::function<std::optional<int>(int cell)>;
     std::vector<Change> Apply(int delta, const AttributeReader& attribute) const;
 
+    // The page's events over tables, as the layer hands them: the hover
+    // sets the hit mode and its cursor, a press builds the cell map and
+    // starts a border drag, the release answers the new attributes.
+    vesk::html::DesignTableSizing::Host MakeHost();
+    vesk::html::DesignTableSizing::Cursor OnHover(const vesk::html::DesignTableSizing::Hover& hover);
+    bool OnPress(POINT point, const std::vector<std::vector<vesk::html::DesignTableSizing::Cell>>& rows);
+    vesk::html::DesignTableSizing::Line OnDrag(POINT point) const;
+    std::vector<vesk::html::DesignTableSizing::Attribute> OnRelease(POINT point);
+
 private:
     CTableCellDataArray m_cells;
+    int m_hitMode = kHitNone;
+    POINT m_dragStart{};
+    // The cells' "width" and "height" attributes as numbers, by cell.
+    std::vector<std::optional<int>> m_widths, m_heights;
     int m_dragMode = kHitNone;
     int m_dragRow = -1;
     int m_dragColumn = -1;
