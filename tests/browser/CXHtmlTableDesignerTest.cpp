@@ -181,4 +181,64 @@ TEST(CXHtmlTableDesignerTest, ApplyGrowsOneSideAndShrinksTheOther)
     EXPECT_EQ(got, (std::map<int, int>{{0, 70}, {1, 35}, {2, 35}, {3, 35}, {4, 35}}));
 }
 
+TEST(CXHtmlTableDesignerTest, ThePagesEventsDriveAHoverPressAndRelease)
+{
+    namespace dts = vesk::html;
+    using Sizing = dts::DesignTableSizing;
+    // One row: cells 60 and 40 wide at the body's top left; the first has a
+    // width the page cannot use as a number, the second a whole one.
+    auto cell = [](int left, int width, const char* widthText) {
+        Sizing::Cell c;
+        c.width = widthText;
+        c.chain = {{"TD", left, 0, width, 20, 0, 0}, {"TABLE", 0, 0, 100, 20, 0, 0}, {"BODY", 0, 0, 800, 600, 0, 0}};
+        return c;
+    };
+    const std::vector<std::vector<Sizing::Cell>> rows{{cell(0, 60, "50%"), cell(60, 40, "45")}};
+    struct Case {
+        const char* name;
+        const char* firstWidth;
+        int releaseX;
+        std::vector<std::pair<int, int>> widths; // (cell, width) answered at the release
+    };
+    const Case cases[] = {
+        {"measured and given widths", "50%", 66, {{0, 68}, {1, 37}}},
+        {"dragged left", "50%", 50, {{0, 52}, {1, 53}}},
+        {"given numbers start from themselves", "30", 66, {{0, 38}, {1, 37}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Designer d;
+        Sizing::Hover hover;
+        hover.tagName = "TD";
+        hover.offset = {58, 5};
+        hover.point = {58, 5};
+        hover.width = 60;
+        hover.height = 20;
+        hover.table = rows[0][0].chain;
+        hover.table.erase(hover.table.begin());
+        EXPECT_EQ(d.OnHover(hover), Sizing::kCursorSizeWE);
+        auto given = rows;
+        given[0][0].width = c.firstWidth;
+        ASSERT_TRUE(d.OnPress({58, 5}, given));
+        EXPECT_EQ(d.OnDrag({500, 5}).at.x, 95) << "the line stays 5 inside the next column's right";
+        EXPECT_TRUE(d.OnDrag({500, 5}).vertical);
+        std::vector<std::pair<int, int>> widths;
+        for (const Sizing::Attribute& a : d.OnRelease({c.releaseX, 9})) {
+            EXPECT_EQ(a.name, "width");
+            widths.emplace_back(a.cell, a.value);
+        }
+        EXPECT_EQ(widths, c.widths);
+    }
+    // Away from any border a press starts nothing.
+    Designer d;
+    Sizing::Hover middle;
+    middle.tagName = "TD";
+    middle.offset = {30, 10};
+    middle.width = 60;
+    middle.height = 20;
+    EXPECT_EQ(d.OnHover(middle), Sizing::kCursorNone);
+    EXPECT_FALSE(d.OnPress({30, 10}, rows));
+    EXPECT_TRUE(d.OnRelease({40, 10}).empty());
+}
+
 } // namespace
