@@ -21,7 +21,7 @@ constexpr const char* kDataKey = "vesk-design-table-sizing";
 // at the release. The host answers through the __veskTable functions.
 constexpr const char* kScript = R"JS((function () {
   var cursors = ['', 'move', 'cell', 'col-resize', 'row-resize'];
-  var sizing = false, drag = null, line = null;
+  var sizing = false, cellEdge = false, drag = null, line = null;
   function send(a) { window.webkit.messageHandlers.veskDesignTable.postMessage(a); }
   function on() { return document.designMode === 'on'; }
   function swallow(e) { e.preventDefault(); e.stopImmediatePropagation(); }
@@ -47,7 +47,18 @@ constexpr const char* kScript = R"JS((function () {
           t ? t.clientTop : 0]);
   }, true);
   document.addEventListener('mousedown', function (e) {
-    if (!on() || e.button !== 0 || !sizing) return;
+    if (!on() || e.button !== 0) return;
+    if (cellEdge) {
+      for (var c = elementOf(e.target); c && c.tagName !== 'TD'; c = c.parentElement);
+      if (!c) return;
+      swallow(e);
+      var range = document.createRange(), selection = getSelection();
+      range.selectNodeContents(c);
+      selection.removeAllRanges();
+      selection.addRange(range);
+      return;
+    }
+    if (!sizing) return;
     var t = tableOf(elementOf(e.target));
     if (!t) return;
     var rows = [], all = [];
@@ -71,6 +82,7 @@ constexpr const char* kScript = R"JS((function () {
   }, true);
   window.__veskTableCursor = function (kind) {
     sizing = kind === 3 || kind === 4;
+    cellEdge = kind === 2;
     var s = document.documentElement.style;
     s.cursor = cursors[kind] || '';
     if (!document.documentElement.getAttribute('style')) document.documentElement.removeAttribute('style');

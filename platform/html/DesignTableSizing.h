@@ -1,7 +1,8 @@
 // Table borders on a browser control's edited pages: while the page is in
 // design mode, the pointer's moves over a table are measured and handed to
 // the host, which answers the cursor to show; a left-button press where the
-// host showed a sizing cursor hands it the table's cells, and while the host
+// host showed a sizing cursor hands it the table's cells (a press where it
+// showed the cell cursor selects the cell's contents instead), and while the host
 // keeps the drag the page's own selection does not start. At the release
 // the host answers the cells' new attributes and the page takes them. The
 // layer's script runs in a script world of its own and leaves nothing in the

@@ -1,7 +1,8 @@
 // Table borders on an edited page in the real browser engine
 // (VESK_TEST_DISPLAY): in design mode the pointer's moves over a table reach
 // the host measured, the cursor it answers shows, a press where it showed a
-// sizing cursor hands it the table's cells with their spans, the drag's
+// sizing cursor hands it the table's cells with their spans (where it
+// showed the cell cursor the press selects the cell), the drag's
 // line follows the host's place for it, and the release's attributes land
 // on the cells; outside design mode the host hears nothing.
 #include "tests/platform/html/EditedPageFixture.h"
@@ -24,7 +25,8 @@ protected:
         DesignTableSizing::Host host;
         host.hover = [this](const DesignTableSizing::Hover& h) {
             hovers_.push_back(h);
-            return h.tagName == "TD" ? DesignTableSizing::kCursorSizeWE : DesignTableSizing::kCursorNone;
+            if (h.tagName != "TD") return DesignTableSizing::kCursorNone;
+            return h.offset.x <= 2 ? DesignTableSizing::kCursorCell : DesignTableSizing::kCursorSizeWE;
         };
         host.press = [this](POINT p, bool, bool, const std::vector<std::vector<DesignTableSizing::Cell>>& rows) {
             pressed_ = p;
@@ -115,6 +117,20 @@ TEST_F(DesignTableSizingUnderX, BorderDragsReachTheHostInDesignModeOnly)
     EXPECT_EQ(released_.x, x + 6);
     EXPECT_EQ(Eval(u"document.getElementById('a').getAttribute('height')"), "33");
     EXPECT_EQ(Eval(u"document.documentElement.lastElementChild.tagName"), "BODY") << "the line is gone";
+    // At a cell's left edge a press selects the cell and starts no drag.
+    const std::string d = Eval(u"(function(){var r=document.getElementById('d').getBoundingClientRect();"
+                               u"return Math.round(r.left)+' '+Math.round(r.top);})()");
+    int dLeft = 0, dTop = 0;
+    ASSERT_EQ(std::sscanf(d.c_str(), "%d %d", &dLeft, &dTop), 2) << d;
+    pressed_ = {-1, -1};
+    Send("mousemove", dLeft + 1, dTop + 4);
+    ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "cell"; }, 3000)) << Cursor();
+    Send("mousedown", dLeft + 1, dTop + 4, 0, 1);
+    EXPECT_TRUE(dt::PumpUntil([&] { return Eval(u"getSelection().toString()") == "d"; }, 3000))
+        << Eval(u"getSelection().toString()");
+    Send("mouseup", dLeft + 1, dTop + 4, 0, 0);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(pressed_.x, -1);
     // The layer's world keeps its names to itself.
     EXPECT_EQ(Eval(u"typeof window.__veskTableEnd"), "undefined");
 }
