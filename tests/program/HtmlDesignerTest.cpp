@@ -709,6 +709,9 @@ TEST_F(HtmlDesignerTest, ADraggedColumnBorderWidensTheColumnAndNarrowsTheNext)
     EXPECT_EQ(widthOf("a2"), 110) << saved;
     EXPECT_EQ(widthOf("b1"), 190) << saved;
     EXPECT_EQ(widthOf("b2"), 190) << saved;
+    // Nothing of the cursor or the drawn line is left in the source.
+    EXPECT_EQ(saved.find("cursor"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("dotted"), std::string::npos) << saved;
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
