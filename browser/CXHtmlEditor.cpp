@@ -20,6 +20,7 @@
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/html/DesignPositioning.h"
+#include "platform/html/DesignTableSizing.h"
 #include "platform/html/EditCommandTarget.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
@@ -142,8 +143,11 @@ int CXHtmlEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
     GetClientRect(&rc);
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
     // Positioned elements are moved by dragging; the snap host places them.
-    if (m_pControl)
+    if (m_pControl) {
         vesk::html::DesignPositioning::Enable(*m_pControl, [this](RECT& rect, int handle) { m_snap.SnapRect(rect, handle); });
+        // Table borders are dragged to resize rows and columns.
+        vesk::html::DesignTableSizing::Enable(*m_pControl, m_tableDesigner.MakeHost());
+    }
     return 0;
 }
 
@@ -152,6 +156,7 @@ void CXHtmlEditor::OnDestroy()
     if (m_pControl) {
         m_pControl->SetEvents(nullptr);
         vesk::html::DesignPositioning::Enable(*m_pControl, {});
+        vesk::html::DesignTableSizing::Enable(*m_pControl, {});
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }

@@ -12,6 +12,7 @@
 
 #include "browser/CXHtmlDesignerPopup.h"
 #include "browser/CXHtmlSnapToGrid.h"
+#include "browser/CXHtmlTableDesigner.h"
 #include "framework/hooks/COXRulerOrganizer.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/mfc/CView.h"
@@ -158,6 +159,7 @@ private:
     bool m_bHaveCrc = false;
     int m_nBodyLine = 0;
     CXHtmlSnapToGrid m_snap;
+    CXHtmlTableDesigner m_tableDesigner;
     int m_nGridSize = kDefaultGridSize;
     bool m_bGridShown = false;
     bool m_bGlyphsShown = false;

@@ -1,6 +1,6 @@
 #include "platform/html/DesignPositioning.h"
 
-#include "platform/html/WebBrowserControl.h"
+#include "platform/html/DesignWorld.h"
 
 #include <webkit2/webkit2.h>
 
@@ -11,7 +11,6 @@ namespace vesk::html {
 
 namespace {
 
-constexpr const char* kWorld = "vesk-design";
 constexpr const char* kDropMessage = "veskDesignDrop";
 constexpr const char* kDataKey = "vesk-design-positioning";
 
@@ -61,54 +60,20 @@ constexpr const char* kScript = R"JS((function () {
   };
 })();)JS";
 
-struct Positioning {
-    WebKitWebView* view = nullptr; // cleared when the view goes
-    DesignPositioning::SnapRect snap;
-};
-
-void ForgetPositioning(gpointer data)
-{
-    auto* p = static_cast<Positioning*>(data);
-    if (p->view) g_object_remove_weak_pointer(G_OBJECT(p->view), reinterpret_cast<gpointer*>(&p->view));
-    delete p;
-}
-
-void OnDrop(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-{
-    auto* p = static_cast<Positioning*>(data);
-    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-    int l = 0, t = 0, r = 0, b = 0, handle = 0;
-    const bool read = text && std::sscanf(text, "%d,%d,%d,%d,%d", &l, &t, &r, &b, &handle) == 5;
-    g_free(text);
-    if (!read || !p->view) return;
-    RECT rect{l, t, r, b};
-    if (p->snap) p->snap(rect, handle);
-    const std::string script =
-        "window.__veskPlace(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")";
-    webkit_web_view_evaluate_javascript(p->view, script.c_str(), -1, kWorld, nullptr, nullptr, nullptr, nullptr);
-}
-
 } // namespace
 
 void DesignPositioning::Enable(WebBrowserControl& control, SnapRect snap)
 {
-    WebKitWebView* view = control.View();
-    if (!view) return;
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-    if (auto* existing = static_cast<Positioning*>(g_object_get_data(G_OBJECT(manager), kDataKey))) {
-        existing->snap = std::move(snap);
-        return;
-    }
-    auto* p = new Positioning{view, std::move(snap)};
-    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&p->view));
-    g_object_set_data_full(G_OBJECT(manager), kDataKey, p, ForgetPositioning);
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        kScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr,
-        nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
-    webkit_user_content_manager_register_script_message_handler_in_world(manager, kDropMessage, kWorld);
-    g_signal_connect(manager, "script-message-received::veskDesignDrop", G_CALLBACK(OnDrop), p);
+    DesignWorld::Install(control, kDataKey, kScript, kDropMessage, [snap = std::move(snap)](WebKitWebView* view, JSCValue* message) {
+        char* text = jsc_value_to_string(message);
+        int l = 0, t = 0, r = 0, b = 0, handle = 0;
+        const bool read = text && std::sscanf(text, "%d,%d,%d,%d,%d", &l, &t, &r, &b, &handle) == 5;
+        g_free(text);
+        if (!read) return;
+        RECT rect{l, t, r, b};
+        if (snap) snap(rect, handle);
+        DesignWorld::Run(view, "window.__veskPlace(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")");
+    });
 }
 
 } // namespace vesk::html

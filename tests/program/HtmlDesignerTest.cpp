@@ -654,4 +654,65 @@ TEST_F(HtmlDesignerTest, ATablesBeginGlyphShowsBeforeItAndIsNoPartOfTheSource)
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// A column border dragged in the designer: the pointer 1 pixel left of the
+// first column's right border, dragged 10 pixels right, makes every cell of
+// that column 10 wider and every cell of the next one 10 narrower in the
+// written-back source; cells without a width start from their measured one.
+TEST_F(HtmlDesignerTest, ADraggedColumnBorderWidensTheColumnAndNarrowsTheNext)
+{
+    std::string text = kPage;
+    text.insert(text.find("</BODY>"),
+                "<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\">"
+                "<tr><td id=\"a1\" width=\"100\" style=\"background:rgb(255,0,0)\">a</td>"
+                "<td id=\"b1\" width=\"200\" style=\"background:rgb(0,0,255)\">b</td></tr>"
+                "<tr><td id=\"a2\" style=\"background:rgb(255,0,0)\">a</td>"
+                "<td id=\"b2\" style=\"background:rgb(0,0,255)\">b</td></tr></table>\r\n");
+    const auto file = Program().AddDocument("table.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const XWindow main = main_;
+    const Rect red = Box(*page_, {255, 0, 0});
+    ASSERT_EQ(red.width, 100) << "the first column shows 100 pixels wide";
+    const std::string m = std::to_string(main);
+    const int x = red.x + red.width - 2, y = red.y + red.height / 4;
+    auto moveTo = [&](int px) {
+        return RunTool({"xdotool", "mousemove", "--window", m, std::to_string(px), std::to_string(y)}).Ok();
+    };
+    // The border is recognised as the pointer comes to it.
+    ASSERT_TRUE(moveTo(x - 1));
+    ASSERT_TRUE(moveTo(x));
+    ASSERT_TRUE(Program().SettledShot(main, "table-hover"));
+    ASSERT_TRUE(RunTool({"xdotool", "mousedown", "1"}).Ok());
+    ASSERT_TRUE(moveTo(x + 5));
+    ASSERT_TRUE(moveTo(x + 10));
+    ASSERT_TRUE(Program().SettledShot(main, "table-dragging"));
+    KeepShot("table-dragging", "HtmlDesignerTest-table-dragging");
+    ASSERT_TRUE(RunTool({"xdotool", "mouseup", "1"}).Ok());
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().SettledShot(main, "table-dropped");
+        return shot && Box(*shot, {255, 0, 0}).width == 110;
+    })) << "the first column did not widen on the page";
+
+    const std::string before = ReadFileText(file);
+    ASSERT_TRUE(Click(main, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file) != before; }));
+    const std::string saved = ReadFileText(file);
+    auto widthOf = [&](const std::string& id) {
+        const size_t at = saved.find("id=\"" + id + "\"");
+        const size_t open = at == std::string::npos ? std::string::npos : saved.rfind('<', at);
+        const std::string tag = open == std::string::npos ? "" : saved.substr(open, saved.find('>', at) - open);
+        std::smatch w;
+        return std::regex_search(tag, w, std::regex("width=\"?([0-9]+)")) ? std::stoi(w[1]) : -1;
+    };
+    EXPECT_EQ(widthOf("a1"), 110) << saved;
+    EXPECT_EQ(widthOf("a2"), 110) << saved;
+    EXPECT_EQ(widthOf("b1"), 190) << saved;
+    EXPECT_EQ(widthOf("b2"), 190) << saved;
+    // Nothing of the cursor or the drawn line is left in the source.
+    EXPECT_EQ(saved.find("cursor"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("dotted"), std::string::npos) << saved;
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
 } // namespace

@@ -1,0 +1,138 @@
+// Table borders on an edited page in the real browser engine
+// (VESK_TEST_DISPLAY): in design mode the pointer's moves over a table reach
+// the host measured, the cursor it answers shows, a press where it showed a
+// sizing cursor hands it the table's cells with their spans (where it
+// showed the cell cursor the press selects the cell), the drag's
+// line follows the host's place for it, and the release's attributes land
+// on the cells; outside design mode the host hears nothing.
+#include "tests/platform/html/EditedPageFixture.h"
+
+#include "platform/html/DesignTableSizing.h"
+
+#include <vector>
+
+namespace {
+
+namespace dt = vesk::display::test;
+using vesk::html::DesignTableSizing;
+
+class DesignTableSizingUnderX : public vesk::html::test::EditedPageFixture {
+protected:
+    void SetUp() override
+    {
+        EditedPageFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        DesignTableSizing::Host host;
+        host.hover = [this](const DesignTableSizing::Hover& h) {
+            hovers_.push_back(h);
+            if (h.tagName != "TD") return DesignTableSizing::kCursorNone;
+            return h.offset.x <= 2 ? DesignTableSizing::kCursorCell : DesignTableSizing::kCursorSizeWE;
+        };
+        host.press = [this](POINT p, bool, bool, const std::vector<std::vector<DesignTableSizing::Cell>>& rows) {
+            pressed_ = p;
+            rows_ = rows;
+            return true;
+        };
+        host.drag = [this](POINT p) {
+            ++drags_;
+            return DesignTableSizing::Line{{p.x + 1, 0}, true};
+        };
+        host.release = [this](POINT p) {
+            released_ = p;
+            return std::vector<DesignTableSizing::Attribute>{{2, "width", 77}, {0, "height", 33}};
+        };
+        DesignTableSizing::Enable(*control_, host);
+        ASSERT_TRUE(LoadPage(u"<html><body style=\"margin:0\">"
+                             u"<table id=\"t\" cellspacing=\"3\" style=\"position:absolute;left:20px;top:10px\">"
+                             u"<tr><td id=\"a\" rowspan=\"2\" width=\"50\">a</td><td id=\"b\" colspan=\"2\">b</td></tr>"
+                             u"<tr><td id=\"c\">c</td><td id=\"d\">d</td></tr></table></body></html>"));
+    }
+    // Sends a mouse event of the given type to the element at (x, y) in the page.
+    void Send(const char* type, int x, int y, int button = 0, int buttons = 0)
+    {
+        const std::string script = std::string("(function(){var e=document.elementFromPoint(") + std::to_string(x) + "," +
+                                   std::to_string(y) + ");e.dispatchEvent(new MouseEvent('" + type +
+                                   "',{clientX:" + std::to_string(x) + ",clientY:" + std::to_string(y) +
+                                   ",button:" + std::to_string(button) + ",buttons:" + std::to_string(buttons) +
+                                   ",bubbles:true,cancelable:true}));return 'sent';})()";
+        ASSERT_EQ(Eval(vesk::Utf8ToUtf16(script)), "sent");
+    }
+    std::string Cursor() { return Eval(u"document.documentElement.style.cursor"); }
+
+    std::vector<DesignTableSizing::Hover> hovers_;
+    std::vector<std::vector<DesignTableSizing::Cell>> rows_;
+    POINT pressed_{-1, -1}, released_{-1, -1};
+    int drags_ = 0;
+};
+
+TEST_F(DesignTableSizingUnderX, BorderDragsReachTheHostInDesignModeOnly)
+{
+    const std::string cell = Eval(u"(function(){var r=document.getElementById('c').getBoundingClientRect();"
+                                  u"return Math.round(r.left)+' '+Math.round(r.top)+' '+Math.round(r.width);})()");
+    int left = 0, top = 0, width = 0;
+    ASSERT_EQ(std::sscanf(cell.c_str(), "%d %d %d", &left, &top, &width), 3) << cell;
+    const int x = left + width - 2, y = top + 4;
+
+    Send("mousemove", x, y);
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(hovers_.empty()) << "outside design mode the host hears nothing";
+
+    ASSERT_TRUE(control_->SetDesignMode(true));
+    Send("mousemove", x, y);
+    ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "col-resize"; }, 3000)) << Cursor();
+    ASSERT_FALSE(hovers_.empty());
+    const DesignTableSizing::Hover& h = hovers_.back();
+    EXPECT_EQ(h.tagName, "TD");
+    EXPECT_EQ(h.offset.x, width - 2);
+    EXPECT_EQ(h.offset.y, 4);
+    EXPECT_EQ(h.point.x, x);
+    EXPECT_EQ(h.width, width);
+    EXPECT_EQ(h.cellSpacing, 3);
+    ASSERT_GE(h.table.size(), 2u);
+    EXPECT_EQ(h.table[0].tagName, "TABLE");
+    EXPECT_EQ(h.table[0].offsetLeft, 20);
+    EXPECT_EQ(h.table[0].offsetTop, 10);
+
+    Send("mousedown", x, y, 0, 1);
+    ASSERT_TRUE(dt::PumpUntil([&] { return pressed_.x == x; }, 3000));
+    EXPECT_EQ(pressed_.y, y);
+    // Each row's cells in order, spans as the page gives them.
+    ASSERT_EQ(rows_.size(), 2u);
+    ASSERT_EQ(rows_[0].size(), 2u);
+    ASSERT_EQ(rows_[1].size(), 2u);
+    EXPECT_EQ(rows_[0][0].rowSpan, 2);
+    EXPECT_EQ(rows_[0][0].width, "50");
+    EXPECT_EQ(rows_[0][1].colSpan, 2);
+    EXPECT_EQ(rows_[0][1].width, "");
+    EXPECT_EQ(rows_[1][0].chain.front().tagName, "TD");
+
+    Send("mousemove", x + 6, y, 0, 1);
+    ASSERT_TRUE(dt::PumpUntil([&] {
+        return Eval(u"(function(){var d=document.documentElement.lastElementChild;"
+                    u"return d.tagName==='DIV'?d.style.left:'';})()") == std::to_string(x + 7) + "px";
+    }, 3000)) << "the line stands where the host put it";
+    EXPECT_GT(drags_, 0);
+    Send("mouseup", x + 6, y, 0, 0);
+    ASSERT_TRUE(dt::PumpUntil([&] { return Eval(u"document.getElementById('c').getAttribute('width')") == "77"; }, 3000));
+    EXPECT_EQ(released_.x, x + 6);
+    EXPECT_EQ(Eval(u"document.getElementById('a').getAttribute('height')"), "33");
+    EXPECT_EQ(Eval(u"document.documentElement.lastElementChild.tagName"), "BODY") << "the line is gone";
+    // At a cell's left edge a press selects the cell and starts no drag.
+    const std::string d = Eval(u"(function(){var r=document.getElementById('d').getBoundingClientRect();"
+                               u"return Math.round(r.left)+' '+Math.round(r.top);})()");
+    int dLeft = 0, dTop = 0;
+    ASSERT_EQ(std::sscanf(d.c_str(), "%d %d", &dLeft, &dTop), 2) << d;
+    pressed_ = {-1, -1};
+    Send("mousemove", dLeft + 1, dTop + 4);
+    ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "cell"; }, 3000)) << Cursor();
+    Send("mousedown", dLeft + 1, dTop + 4, 0, 1);
+    EXPECT_TRUE(dt::PumpUntil([&] { return Eval(u"getSelection().toString()") == "d"; }, 3000))
+        << Eval(u"getSelection().toString()");
+    Send("mouseup", dLeft + 1, dTop + 4, 0, 0);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(pressed_.x, -1);
+    // The layer's world keeps its names to itself.
+    EXPECT_EQ(Eval(u"typeof window.__veskTableEnd"), "undefined");
+}
+
+} // namespace
