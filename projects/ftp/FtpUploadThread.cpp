@@ -117,10 +117,23 @@ void UploadOnce(const FtpUploadRequest& request, const std::u16string& key)
         failed(ErrorText(GetLastError()));
     } else {
         const int mode = RemoteMode(*connection, name);
+        // The site file's mode goes to the file that takes its place before
+        // it does, so the new file never shows with the server's own bits.
+        auto keepMode = [&](const CString& target) {
+            if (mode < 0) return;
+            CString chmod;
+            chmod.Format(u"SITE CHMOD %o ", unsigned(mode));
+            try {
+                connection->Command(chmod + target);
+            } catch (CInternetException* e) {
+                e->Delete(); // a server without SITE CHMOD keeps its own bits
+            }
+        };
         bool done = false;
         // The layer opens the file once for a transfer and sends what it reads
         // from that handle; a file gone since the save fails here.
         if (connection->PutFile(local, temp, FTP_TRANSFER_TYPE_BINARY, 1)) {
+            keepMode(temp);
             if (connection->Rename(temp, name)) {
                 done = true;
             } else if (connection->Remove(name) && connection->Rename(temp, name)) {
@@ -133,25 +146,18 @@ void UploadOnce(const FtpUploadRequest& request, const std::u16string& key)
             if (putError == ERROR_INTERNET_EXTENDED_ERROR) {
                 // The server refused the temporary name itself: in place.
                 line(u"Warning: the server refused the temporary file " + temp + u"; uploading in place");
-                if (connection->PutFile(local, name, FTP_TRANSFER_TYPE_BINARY, 1)) done = true;
-                else failed(ErrorText(GetLastError()));
+                if (connection->PutFile(local, name, FTP_TRANSFER_TYPE_BINARY, 1)) {
+                    keepMode(name);
+                    done = true;
+                } else {
+                    failed(ErrorText(GetLastError()));
+                }
             } else {
                 failed(ErrorText(putError));
                 RemoveTemporaryFile(*connection, request, temp);
             }
         }
-        if (done) {
-            if (mode >= 0) {
-                CString chmod;
-                chmod.Format(u"SITE CHMOD %o ", unsigned(mode));
-                try {
-                    connection->Command(chmod + name);
-                } catch (CInternetException* e) {
-                    e->Delete(); // a server without SITE CHMOD keeps its own bits
-                }
-            }
-            line(u"Uploading " + request.localPath + u" completed");
-        }
+        if (done) line(u"Uploading " + request.localPath + u" completed");
     }
     if (!key.empty()) {
         // The exit that abandoned the upload has closed the session handle.
