@@ -669,7 +669,9 @@ bool CKernoView::PageMayReachProgram(const CString& url) const
     // own; so is the site of an address the program opened.
     if (BeginsWithNoCase(url, u"file:") || BeginsWithNoCase(url, u"about:")) return true;
     const CString origin = OriginOf(url);
-    return !origin.IsEmpty() && origin == OriginOf(m_strAddress);
+    if (!origin.IsEmpty() && origin == OriginOf(m_strAddress)) return true;
+    // Any other site only when the user's grant script allows it.
+    return !url.IsEmpty() && RunGrantUrlSecurityScript(url);
 }
 
 void CKernoView::NavigateComplete2(const std::u16string& url)
@@ -678,8 +680,12 @@ void CKernoView::NavigateComplete2(const std::u16string& url)
     // A page that a page led to at another site gets an external object
     // without names: it cannot drive the program.
     if (m_pControl && m_pControl->Bridge()) {
-        if (PageMayReachProgram(m_strDisplayPath)) ConnectPageToProgram(m_pControl);
-        else m_pControl->Bridge()->SetExternal(nullptr);
+        if (PageMayReachProgram(m_strDisplayPath)) {
+            ConnectPageToProgram(m_pControl);
+        } else {
+            m_pControl->Bridge()->SetExternal(nullptr);
+            WriteTrace(u"the page " + m_strDisplayPath + u" was not opened by the program: it gets no program objects");
+        }
     }
 }
 

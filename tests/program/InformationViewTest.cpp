@@ -4,6 +4,8 @@
 // becomes the window's, and a link shows another page in the same view.
 #include "tests/program/ProgramHarness.h"
 
+#include "tests/platform/net/LoopbackHttpServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,6 +95,51 @@ TEST_F(InformationViewTest, OpenUrlShowsThePageInAnInformationView)
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Blue page"); })) << WindowTitle(main);
     EXPECT_EQ(PixelsOf(main, Rgb{30, 160, 80}, "no-green"), 0);
 
+    ExpectCleanExit();
+}
+
+// A page that a page led to at another site gets no program objects, unless
+// the user's grant script allows its address.
+TEST_F(InformationViewTest, APageAtAnotherSiteReachesTheProgramOnlyWhenTheGrantScriptAllowsIt)
+{
+    LoopbackHttpServer server([](const LoopbackRequest&, LoopbackReply& reply) {
+        reply.Whole(200,
+                    "<!DOCTYPE html><html><head><title>far</title></head><body>far<script>\n"
+                    "window.addEventListener('load', function () {\n"
+                    "  var r;\n"
+                    "  try { window.external.Application.setConfiguration('Check', 'far', 'reached'); r = 'reached'; }\n"
+                    "  catch (e) { r = 'refused'; }\n"
+                    "  document.title = 'far ' + r;\n"
+                    "});\n"
+                    "</script></body></html>\n",
+                    "Content-Type: text/html\r\n");
+    });
+    const std::string far = "http://127.0.0.1:" + std::to_string(server.Port()) + "/far.html";
+    // The program opens a local page, which leads on to the other site by itself.
+    const auto near = Program().AddDocument(
+        "pages/near.html", "<!DOCTYPE html><html><head><title>near</title></head><body><script>location.href = '" +
+                               far + "';</script></body></html>\n");
+    const auto script = Program().AddTool("Check/open.script", "!!script\n"
+                                                               "function DoCommand(id, p) {\n"
+                                                               "  Application.openUrl('" +
+                                                                   near.string() +
+                                                                   "');\n"
+                                                                   "}\n"
+                                                                   "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "far refused"); }, kFirstPageLimit)) << WindowTitle(main);
+    EXPECT_EQ(SettingValue("far"), "");
+
+    // The grant script answers for this address: the same road now reaches the program.
+    Program().AddTool("EventHandlers/Application/onGrantUrlSecurityRequest.script",
+                      "!!script\nfunction OnEvent(url) { return url == '" + far + "'; }\n!!/script\n");
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "far reached"); })) << WindowTitle(main);
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("far") == "reached"; }))
+        << ReadFileText(Program().SettingsFile());
     ExpectCleanExit();
 }
 
