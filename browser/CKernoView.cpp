@@ -7,6 +7,7 @@
 #include "browser/CWebEdit.h"
 #include "browser/CXHtmlCustomMoniker.h"
 #include "browser/InternetShortcut.h"
+#include "browser/PageTrust.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/dialogs/CEditorsFindReplaceDialog.h"
 #include "editor/view/CSourceEdit.h"
@@ -651,42 +652,14 @@ void CKernoView::OnSetUrl()
     }
 }
 
-CString CKernoView::OriginOf(const CString& url)
-{
-    const int scheme = url.Find(u"://");
-    if (scheme < 0) {
-        const int colon = url.Find(u':');
-        return colon > 1 ? url.Left(colon + 1).MakeLower() : CString();
-    }
-    const int path = url.Find(u'/', scheme + 3);
-    CString origin = path < 0 ? url : url.Left(path);
-    return origin.MakeLower();
-}
-
-bool CKernoView::PageMayReachProgram(const CString& url) const
-{
-    // Local files and the text the program streams in are the program's
-    // own; so is the site of an address the program opened.
-    if (BeginsWithNoCase(url, u"file:") || BeginsWithNoCase(url, u"about:")) return true;
-    const CString origin = OriginOf(url);
-    if (!origin.IsEmpty() && origin == OriginOf(m_strAddress)) return true;
-    // Any other site only when the user's grant script allows it.
-    return !url.IsEmpty() && RunGrantUrlSecurityScript(url);
-}
+bool CKernoView::PageMayReachProgram(const CString& url) const { return ::PageMayReachProgram(url, m_strAddress); }
 
 void CKernoView::NavigateComplete2(const std::u16string& url)
 {
     m_strDisplayPath = url.c_str();
     // A page that a page led to at another site gets an external object
     // without names: it cannot drive the program.
-    if (m_pControl && m_pControl->Bridge()) {
-        if (PageMayReachProgram(m_strDisplayPath)) {
-            ConnectPageToProgram(m_pControl);
-        } else {
-            m_pControl->Bridge()->SetExternal(nullptr);
-            WriteTrace(u"the page " + m_strDisplayPath + u" was not opened by the program: it gets no program objects");
-        }
-    }
+    ConnectTrustedPage(m_pControl, m_strDisplayPath, m_strAddress);
 }
 
 void CKernoView::DocumentComplete(const std::u16string& url)

@@ -44,9 +44,6 @@ public:
     const CString& GetShownBase() const { return m_strShownBase; }
     // Whether a page at the address gets the program's external object.
     bool PageMayReachProgram(const CString& url) const;
-    // "scheme://host:port" of an address in lower case ("about:" for one
-    // without "//"; empty for a plain path).
-    static CString OriginOf(const CString& url);
 
     // Navigates to an address, in the named target frame (none: the view).
     void Navigate(LPCTSTR address, LPCTSTR target = nullptr);

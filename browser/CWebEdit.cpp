@@ -1,5 +1,7 @@
 #include "browser/CWebEdit.h"
 
+#include "browser/PageTrust.h"
+
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
@@ -128,6 +130,17 @@ CString WithoutAnchor(const CString& url)
 } // namespace
 
 void SetWebEditServices(const WebEditServices& services) { g_services = services; }
+
+void ConnectTrustedPage(vesk::html::WebBrowserControl* control, const CString& url, const CString& opened)
+{
+    if (!control || !control->Bridge()) return;
+    if (PageMayReachProgram(url, opened)) {
+        ConnectPageToProgram(control);
+    } else {
+        control->Bridge()->SetExternal(nullptr);
+        WriteTrace(u"the page " + url + u" was not opened by the program: it gets no program objects");
+    }
+}
 
 void ConnectPageToProgram(vesk::html::WebBrowserControl* control)
 {
@@ -310,7 +323,13 @@ void CWebEdit::OpenUrl(LPCTSTR target, LPCTSTR url, BOOL activate)
 void CWebEdit::Navigate(const CString& target)
 {
     ++m_nNavigations;
+    if (!target.IsEmpty()) m_strProgramAddress = target;
     if (m_pControl && !target.IsEmpty()) m_pControl->Navigate2(target.GetString(), 14);
+}
+
+void CWebEdit::NavigateComplete2(const std::u16string& url)
+{
+    ConnectTrustedPage(m_pControl, url.c_str(), m_strProgramAddress);
 }
 
 void CWebEdit::DocumentComplete(const std::u16string&)

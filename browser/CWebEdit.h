@@ -55,6 +55,10 @@ void SetWebEditServices(const WebEditServices& services);
 // Gives the control's pages the program's external object (`window.external`)
 // and reports a page that does not answer a call in the output.
 void ConnectPageToProgram(vesk::html::WebBrowserControl* control);
+// At each page a view's control shows: the external object for a page the
+// program trusts in a view it pointed at `opened` (see PageTrust.h); none
+// for any other, with a trace line.
+void ConnectTrustedPage(vesk::html::WebBrowserControl* control, const CString& url, const CString& opened);
 
 class CWebEdit : public CView, public vesk::html::BrowserEvents {
     DECLARE_DYNCREATE(CWebEdit)
@@ -126,6 +130,7 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // --- What the control tells
+    void NavigateComplete2(const std::u16string& url) override;
     void DocumentComplete(const std::u16string& url) override;
 
     // Popups
@@ -149,6 +154,9 @@ protected:
     CString m_strEditorPage;
     CString m_strEditorFolder;
     CString m_strCurrentUrl;
+    // The address the program last sent the control to: its site's pages
+    // reach the program.
+    CString m_strProgramAddress;
     int m_nNavigations = 0;
     int m_nSerial = 0;
     BOOL m_bDialogMode = FALSE;

@@ -1,0 +1,17 @@
+// Which pages a view's browser lets reach the program through
+// `window.external`: the pages the program itself put there, and the
+// addresses the user trusts. A page a page led to by itself at another site
+// gets no program objects, so a link cannot hand the program to the web.
+#pragma once
+
+#include "platform/base/CString.h"
+
+// "scheme://host:port" of an address in lower case ("about:" for one
+// without "//"; empty for a plain path).
+CString PageOriginOf(const CString& url);
+
+// Whether a page at `url` reaches the program in a view that the program
+// pointed at `opened`: local files, streamed text ("about:"), the site of
+// `opened`, the program's own web site (the host of master.ini's
+// "OnlineUrl"), and any address the user's grant script allows.
+bool PageMayReachProgram(const CString& url, const CString& opened);
