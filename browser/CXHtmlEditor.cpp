@@ -228,10 +228,11 @@ void CXHtmlEditor::LoadFromSource()
             const TextPosition end{last, lastLine ? lastLine->m_nLength : 0};
             const std::unique_ptr<TCHAR[]> text = doc->GetTextRange(TextPosition{0, 0}, end, nullptr);
             const std::u16string_view html = text ? std::u16string_view(text.get()) : std::u16string_view();
-            const int bodyLine = HtmlPieceSplitter::LinesBeforeBody(HtmlPieceSplitter::Split(html));
+            const HtmlPieceSplitter::Place body = HtmlPieceSplitter::BodyPlace(HtmlPieceSplitter::Split(html));
             // A source without a body is all body: the page's body replaces it.
-            m_bSourceHasBody = bodyLine >= 0;
-            m_nBodyLine = m_bSourceHasBody ? bodyLine : 0;
+            m_bSourceHasBody = body.line >= 0;
+            m_nBodyLine = m_bSourceHasBody ? body.line : 0;
+            m_nBodyColumn = m_bSourceHasBody ? body.column : 0;
             CString path = doc->GetPathName();
             if (path.IsEmpty()) {
                 path = doc->GetTitle();
@@ -284,7 +285,6 @@ void CXHtmlEditor::ShowRuler(bool on)
 
 void CXHtmlEditor::ShowGlyphs(bool on)
 {
-    m_bGlyphsShown = on;
     if (!m_pControl) return;
     // The folder is read again each time: glyphs added since then show.
     const CString folder = g_installPath + u"/data/glyphs";
@@ -383,8 +383,11 @@ bool CXHtmlEditor::WriteBackToSource()
     auto* group = new CGroupCommand(u"Visual Edit");
     const int last = doc->m_lines.GetLastLineNumber();
     const CLineData* lastLine = doc->GetLine(last);
+    // From "<body" on: what stands before it, on its line too, stays.
     const int bodyLine = std::min(m_nBodyLine, last);
-    const TextPosition start{bodyLine, 0};
+    const CLineData* startLine = doc->GetLine(bodyLine);
+    const int bodyColumn = bodyLine == m_nBodyLine && startLine ? std::min(m_nBodyColumn, startLine->m_nLength) : 0;
+    const TextPosition start{bodyLine, bodyColumn};
     const TextPosition end{last, lastLine ? lastLine->m_nLength : 0};
     if (end.line > start.line || end.character > 0) {
         auto* remove = new CXDeleteCommand(start, end);

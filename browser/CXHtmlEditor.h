@@ -145,6 +145,8 @@ private:
     // Replaces the selected match by the replacement text (finds one first
     // when no text is selected).
     void ReplaceNext();
+    // Every match on the page replaced, from its top.
+    void ReplaceAllOnPage();
 
     CString m_strTabTitle, m_strScript, m_strExtra;
     BOOL m_bDesignMode = TRUE;
@@ -158,11 +160,11 @@ private:
     DWORD m_dwContentCrc = 0;
     bool m_bHaveCrc = false;
     int m_nBodyLine = 0;
+    int m_nBodyColumn = 0;
     CXHtmlSnapToGrid m_snap;
     CXHtmlTableDesigner m_tableDesigner;
     int m_nGridSize = kDefaultGridSize;
     bool m_bGridShown = false;
-    bool m_bGlyphsShown = false;
     COXRulerOrganizer m_rulers;
     // The script objects attached to the designer.
     std::vector<class CXHtmlEditorDispatch*> m_clients;

@@ -55,6 +55,27 @@ void CXHtmlEditor::ReplaceNext()
     s->AddToHistories(CEditorsFindReplaceDialog::SettingsFlags());
 }
 
+void CXHtmlEditor::ReplaceAllOnPage()
+{
+    if (!m_pControl || !m_bDesignMode || IsEditingDisabled()) return;
+    CXFindParameters* s = GetFindParameters();
+    if (s->dialog) s->dialog->SaveSearchOptions();
+    if (s->findWhat.IsEmpty()) return;
+    const unsigned flags = (s->wholeWord ? vesk::html::PageSelection::WholeWord : 0u) |
+                           (s->caseSensitive ? vesk::html::PageSelection::MatchCase : 0u);
+    vesk::html::PageSelection selection(*m_pControl);
+    // From the top; each search starts after the text just put in, so a
+    // replacement that holds the searched text is not found again.
+    int replaced = 0;
+    for (bool found = selection.Find(s->findWhat.GetString(), true, flags, false); found;
+         found = selection.Find(s->findWhat.GetString(), true, flags, true)) {
+        if (!selection.ReplaceText(s->replaceValue.GetString())) break;
+        ++replaced;
+    }
+    if (replaced == 0) ::MessageBeep(MB_OK);
+    s->AddToHistories(CEditorsFindReplaceDialog::SettingsFlags());
+}
+
 void CXHtmlEditor::OnEditFind()
 {
     m_bFindMark = false;
@@ -87,7 +108,7 @@ void CXHtmlEditor::OnUpdateReplaceNext(CCmdUI* pCmdUI)
 LRESULT CXHtmlEditor::OnFindReplaceMessage(WPARAM wParam, LPARAM lParam)
 {
     CEditorsFindReplaceDialog* dialog = CEditorsFindReplaceDialog::FromNotification(lParam);
-    if (!dialog || !m_bDesignMode || IsEditingDisabled()) return 0;
+    if (!dialog) return 0;
     // The dialog serves the active view: another one takes it over.
     if (HWND main = GetMainFrameWindow(); main && ::IsWindow(main)) {
         auto* active = reinterpret_cast<CWnd*>(::SendMessage(main, UM_GET_ACTIVE_VIEW_OF_KIND, 0, 0));
@@ -104,8 +125,7 @@ LRESULT CXHtmlEditor::OnFindReplaceMessage(WPARAM wParam, LPARAM lParam)
     } else if (dialog->ReplaceCurrent()) {
         ReplaceNext();
     } else if (dialog->ReplaceAll()) {
-        dialog->SaveSearchOptions();
-        if (s->regularExpression) s->GetRegex();
+        ReplaceAllOnPage();
     }
     return 0;
 }

@@ -91,13 +91,19 @@ std::vector<HtmlPieceSplitter::Piece> HtmlPieceSplitter::Split(std::u16string_vi
 
 bool HtmlPieceSplitter::IsBodyStart(std::u16string_view piece) { return StartsWith(piece, 0, u"<body", false); }
 
-int HtmlPieceSplitter::LinesBeforeBody(const std::vector<Piece>& pieces)
+HtmlPieceSplitter::Place HtmlPieceSplitter::BodyPlace(const std::vector<Piece>& pieces)
 {
-    int lines = 0;
+    Place at{0, 0};
     for (const Piece& piece : pieces) {
-        if (IsBodyStart(piece.text)) return lines;
-        for (char16_t c : piece.text)
-            if (c == u'\n') ++lines;
+        if (IsBodyStart(piece.text)) return at;
+        for (char16_t c : piece.text) {
+            if (c == u'\n') {
+                ++at.line;
+                at.column = 0;
+            } else {
+                ++at.column;
+            }
+        }
     }
-    return -1;
+    return Place{};
 }

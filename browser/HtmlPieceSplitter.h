@@ -22,7 +22,12 @@ public:
 
     // Whether a piece begins with "<body" (any case).
     static bool IsBodyStart(std::u16string_view piece);
-    // The number of line breaks (CR LF, or LF alone) in the pieces before the
-    // first one that begins with "<body"; -1 when none does.
-    static int LinesBeforeBody(const std::vector<Piece>& pieces);
+    // Where the first piece that begins with "<body" starts: its line (the
+    // line breaks, CR LF or LF alone, before it) and the characters before
+    // it on that line; line -1 when no piece does.
+    struct Place {
+        int line = -1;
+        int column = 0;
+    };
+    static Place BodyPlace(const std::vector<Piece>& pieces);
 };

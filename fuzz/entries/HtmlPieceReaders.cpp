@@ -30,8 +30,8 @@ int HtmlPieces(const std::uint8_t* data, std::size_t size)
     std::u16string joined;
     for (const auto& piece : HtmlPieceSplitter::Split(text)) joined += piece.text;
     if (joined != text) std::abort();
-    const int lines = HtmlPieceSplitter::LinesBeforeBody(HtmlPieceSplitter::Split(text));
-    if (lines < -1) std::abort();
+    const HtmlPieceSplitter::Place body = HtmlPieceSplitter::BodyPlace(HtmlPieceSplitter::Split(text));
+    if (body.line < -1 || body.column < 0 || size_t(body.column) > text.size()) std::abort();
     for (bool upper : {false, true}) {
         std::u16string out;
         if (!HtmlBodyWriter::Write(text, upper, true, out)) continue;

@@ -65,15 +65,28 @@ TEST(HtmlPieceSplitterTest, ExactCaseStartsAndMissingEnds)
     EXPECT_EQ(joined, broken);
 }
 
-TEST(HtmlPieceSplitterTest, TheBodyLineCountsTheLineBreaksBeforeTheBody)
+TEST(HtmlPieceSplitterTest, TheBodysPlaceCountsTheLineBreaksAndTheCharactersBeforeIt)
 {
-    EXPECT_EQ(HtmlPieceSplitter::LinesBeforeBody(HtmlPieceSplitter::Split(u"<html>\r\n<head>\r\n</head>\r\n<BODY>x")), 3);
-    EXPECT_EQ(HtmlPieceSplitter::LinesBeforeBody(HtmlPieceSplitter::Split(u"<body>")), 0);
-    // A body tag inside a comment or a script is no body.
-    EXPECT_EQ(HtmlPieceSplitter::LinesBeforeBody(
-                  HtmlPieceSplitter::Split(u"<!--\r\n<body>\r\n-->\r\n<script>'<body>'</script>\n<body>")),
-              4);
-    EXPECT_EQ(HtmlPieceSplitter::LinesBeforeBody(HtmlPieceSplitter::Split(u"<p>\r\nno body</p>")), -1);
+    struct Case {
+        const char16_t* html;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {u"<html>\r\n<head>\r\n</head>\r\n<BODY>x", 3, 0},
+        {u"<body>", 0, 0},
+        // A head on the body's own line stays before it.
+        {u"<html><head><title>t</title></head><body><p>x</p></body></html>", 0, 35},
+        {u"<html>\n  <head></head>  <body>", 1, 17},
+        // A body tag inside a comment or a script is no body.
+        {u"<!--\r\n<body>\r\n-->\r\n<script>'<body>'</script>\n<body>", 4, 0},
+        {u"<p>\r\nno body</p>", -1, 0},
+    };
+    for (const Case& c : cases) {
+        const HtmlPieceSplitter::Place at = HtmlPieceSplitter::BodyPlace(HtmlPieceSplitter::Split(c.html));
+        EXPECT_EQ(at.line, c.line) << std::u16string(c.html).size();
+        EXPECT_EQ(at.column, c.column) << std::u16string(c.html).size();
+    }
 }
 
 } // namespace

@@ -187,6 +187,24 @@ TEST_F(HtmlDesignerTest, TheDesignTabEditsThePageAndWritesTheBodyBackAsOneUndoab
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// A head on the body's own line stays, byte for byte, when the body is
+// written back: only what stands from "<body" on is replaced.
+TEST_F(HtmlDesignerTest, AHeadOnTheBodysLineStaysWhenTheBodyIsWrittenBack)
+{
+    const std::string head = "<html><head><title>One line</title><style>p.t { background: rgb(255,255,0); }</style></head>";
+    const auto file = Program().AddDocument("line.html", head + "<body><p class=\"t\">Some text</p></body></html>\r\n");
+    ASSERT_TRUE(ShowDesign(file));
+    const Rect para = Box(*page_, {255, 255, 0});
+    ASSERT_TRUE(Click(main_, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(TypeText("XYZ"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some textXYZ") != std::string::npos; }))
+        << ReadFileText(file);
+    const std::string written = ReadFileText(file);
+    EXPECT_EQ(written.substr(0, head.size()), head) << written;
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
 // Edit/Copy and Edit/Delete from the menu on a double-clicked word: on the
 // clipboard, then gone; Edit/Undo brings it back selected. Ctrl+Z after
 // typing in the page takes the typing back; Edit/Paste puts the word in.
