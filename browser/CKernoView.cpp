@@ -82,11 +82,6 @@ std::u16string ScriptLiteral(const CString& text)
     return out + u"'";
 }
 
-bool BeginsWithNoCase(const CString& text, const char16_t* prefix)
-{
-    const int n = static_cast<int>(std::char_traits<char16_t>::length(prefix));
-    return text.GetLength() >= n && text.Left(n).CompareNoCase(prefix) == 0;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CKernoView, CView)
@@ -254,54 +249,17 @@ void CKernoView::OnPrintPage()
 
 void CKernoView::OnFind()
 {
-    CXFindParameters* s = GetFindParameters();
-    if (!s) return;
-    if (CEditorsFindReplaceDialog* open = s->dialog; open && ::IsWindow(open->m_hWnd)) {
-        // The dialog open for another window now searches this page.
-        open->m_fr.hwndOwner = m_hWnd;
-        if (open->IsFindOnly()) {
-            open->ShowWindow(SW_SHOW);
-            open->SetActiveWindow();
-            open->FocusFindText();
-            return;
-        }
-        open->DestroyWindow();
-        s->dialog = nullptr;
-    }
-    const DWORD flags =
-        (s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) | (s->caseSensitive ? FR_MATCHCASE : 0);
-    auto* dialog = new CEditorsFindReplaceDialog;
-    if (!dialog->Create(TRUE, s->findWhat, s->replaceWith, flags, this)) {
-        delete dialog;
-        s->dialog = nullptr;
-        return;
-    }
-    s->dialog = dialog;
-    s->dialogIsFindOnly = true;
-    dialog->ShowWindow(SW_SHOW);
-    dialog->SetActiveWindow();
-    dialog->FocusFindText();
-    s->AddToHistories(flags);
+    if (!GetFindParameters()) return;
+    // The dialog open for another window now searches this page.
+    if (!CEditorsFindReplaceDialog::ShowOpenFor(this, true)) CEditorsFindReplaceDialog::CreateFor(this, true);
 }
 
 LRESULT CKernoView::OnFindDialogMessage(WPARAM, LPARAM lParam)
 {
-    auto* request = reinterpret_cast<FINDREPLACE*>(lParam);
-    auto* dialog = dynamic_cast<CEditorsFindReplaceDialog*>(CFindReplaceDialog::GetNotifier(lParam));
-    CXFindParameters* s = GetFindParameters();
-    if (!request || !dialog || !s) return 0;
-    if (request->Flags & FR_DIALOGTERM) {
-        if (s->dialog == dialog) s->dialog = nullptr;
-        return 0;
-    }
-    if (!dialog->FindNext()) return 0;
-    s->SetFindWhat(dialog->GetFindString());
-    s->wholeWord = dialog->MatchWholeWord() != 0;
-    s->searchDown = dialog->SearchDown() != 0;
-    s->SetMatchCase(dialog->MatchCase() != 0);
-    s->AddToHistories((s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) |
-                      (s->caseSensitive ? FR_MATCHCASE : 0));
-    FindInPage(s->searchDown);
+    CEditorsFindReplaceDialog* dialog = CEditorsFindReplaceDialog::FromNotification(lParam);
+    if (!dialog || !dialog->FindNext()) return 0;
+    dialog->StoreNotifiedOptions();
+    FindInPage(GetFindParameters()->searchDown);
     return 0;
 }
 

@@ -3,15 +3,11 @@
 #include "app/shared/EventScripts.h"
 #include "app/shell/GlobalObjects.h"
 
-namespace {
-
 bool BeginsWithNoCase(const CString& text, const char16_t* prefix)
 {
-    const CString start(prefix);
-    return text.GetLength() >= start.GetLength() && text.Left(start.GetLength()).CompareNoCase(start) == 0;
+    const int n = static_cast<int>(std::char_traits<char16_t>::length(prefix));
+    return text.GetLength() >= n && text.Left(n).CompareNoCase(prefix) == 0;
 }
-
-} // namespace
 
 CString PageOriginOf(const CString& url)
 {

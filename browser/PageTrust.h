@@ -6,6 +6,9 @@
 
 #include "platform/base/CString.h"
 
+// Whether the text begins with the prefix, in any case (a scheme, say).
+bool BeginsWithNoCase(const CString& text, const char16_t* prefix);
+
 // "scheme://host:port" of an address in lower case ("about:" for one
 // without "//"; empty for a plain path).
 CString PageOriginOf(const CString& url);
