@@ -14,12 +14,14 @@ CXHtmlCustomMoniker::~CXHtmlCustomMoniker() { SysFreeString(m_bstrDisplayName); 
 
 void CXHtmlCustomMoniker::SetContent(LPCOLESTR url, std::u16string text)
 {
-    if (!url || url != m_pLastUrl || !m_bstrDisplayName) {
+    // The same address keeps its copy. Compared by its text, not by the
+    // pointer: callers pass temporary buffers, whose place a different
+    // address may take later.
+    if (!url || !m_bstrDisplayName || std::u16string_view(url) != std::u16string_view(m_bstrDisplayName)) {
         BSTR name = nullptr;
         if (url && !(name = SysAllocString(url))) throw std::bad_alloc();
         SysFreeString(m_bstrDisplayName);
         m_bstrDisplayName = name;
-        m_pLastUrl = url;
     }
     SetText(std::move(text));
 }

@@ -78,5 +78,4 @@ protected:
 private:
     XStream m_xStream{this};
     BSTR m_bstrDisplayName = nullptr;
-    LPCOLESTR m_pLastUrl = nullptr; // the pointer the name was last copied from
 };

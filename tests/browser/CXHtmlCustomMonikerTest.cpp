@@ -169,7 +169,7 @@ TEST_F(HtmlCustomMoniker, BindingAnswersTheStreamOrTheMoniker)
 }
 
 // The display name is a copy made when the address changes: the same
-// pointer keeps the copy, a null address has none.
+// address keeps the copy, a null address has none.
 TEST_F(HtmlCustomMoniker, SetContentCopiesTheAddressOnceAndTakesTheText)
 {
     const char16_t* url = u"file:///home/u/a.html";
@@ -185,6 +185,13 @@ TEST_F(HtmlCustomMoniker, SetContentCopiesTheAddressOnceAndTakesTheText)
     moniker.SetText(u"four");
     EXPECT_EQ(std::u16string(moniker.GetUrl()), other);
     EXPECT_EQ(moniker.GetStream()->GetText(), u"four");
+    // Another address in the same buffer is another name.
+    std::u16string reused = u"file:///home/u/c.html";
+    moniker.SetContent(reused.c_str(), u"five");
+    reused[14] = u'd';
+    moniker.SetContent(reused.c_str(), u"six");
+    EXPECT_EQ(std::u16string(moniker.GetUrl()), reused);
+    moniker.SetContent(other.c_str(), u"four");
 
     LPOLESTR name = nullptr;
     ASSERT_EQ(Self()->GetDisplayName(nullptr, nullptr, &name), S_OK);
