@@ -20,7 +20,9 @@ namespace {
 class CScriptedFileDialog : public CFileDialog {
 public:
     using CFileDialog::CFileDialog;
-    std::vector<std::function<void(HWND dialog)>> steps;
+    // Run one per timer tick; a step that answers false is not ready (what it
+    // needs has not shown yet) and is tried again on the next tick.
+    std::vector<std::function<bool(HWND dialog)>> steps;
     size_t next = 0;
     std::vector<std::string> events;
     std::vector<std::string> okPaths;
@@ -47,10 +49,19 @@ protected:
     afx_msg void OnTimer(UINT_PTR)
     {
         HWND dialog = ::GetParent(m_hWnd);
-        if (!::IsWindowEnabled(dialog)) return;
-        if (next < steps.size()) steps[next++](dialog);
-        else KillTimer(1);
+        // A step that presses a key may pump messages, this timer's among
+        // them: the nested tick waits for the step to end.
+        if (inStep || !::IsWindowEnabled(dialog)) return;
+        if (next >= steps.size()) {
+            KillTimer(1);
+            return;
+        }
+        inStep = true;
+        const bool done = steps[next](dialog);
+        inStep = false;
+        if (done) ++next;
     }
+    bool inStep = false;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -104,15 +115,21 @@ TEST_F(FileDialogTest, MultipleSelectionIsWalkedNameByName)
     dlg.m_ofn.lpstrInitialDir = root.c_str();
     dlg.vetoes = 1;
     dlg.steps = {
-        [](HWND d) { TypeName(d, u"sub"); },
+        [](HWND d) { return TypeName(d, u"sub"), true; },
         [](HWND d) {
-            explorer_list::SelectRows(d, {explorer_list::Find(d, u"b.cpp"), explorer_list::Find(d, u"D.cpp")});
+            // The list shows the sub-folder's files once the dialog has gone
+            // there, which a loaded machine may not have done by this tick.
+            const int b = explorer_list::Find(d, u"b.cpp"), D = explorer_list::Find(d, u"D.cpp");
+            if (b < 0 || D < 0) return false;
+            explorer_list::SelectRows(d, {b, D});
             ::SetFocus(::GetDlgItem(d, cmb13));
             dt::Press(VK_RETURN);  // refused once by OnFileNameOK
+            return true;
         },
         [](HWND d) {
             ::SetFocus(::GetDlgItem(d, cmb13));
             dt::Press(VK_RETURN);
+            return true;
         },
     };
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -141,8 +158,9 @@ TEST_F(FileDialogTest, SaveDialogNamesTypeChangeAndCancel)
             HWND types = ::GetDlgItem(d, cmb1);
             ::SendMessage(types, CB_SETCURSEL, 1, 0);
             ::SendMessage(d, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+            return true;
         },
-        [](HWND d) { TypeName(d, u"notes"); },
+        [](HWND d) { return TypeName(d, u"notes"), true; },
     };
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "type"), dlg.events.end());
@@ -159,7 +177,7 @@ TEST_F(FileDialogTest, SaveDialogNamesTypeChangeAndCancel)
 
     CScriptedFileDialog cancelled(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, &owner);
     cancelled.m_ofn.lpstrInitialDir = root.c_str();
-    cancelled.steps = {[](HWND) { dt::Press(VK_ESCAPE); }};
+    cancelled.steps = {[](HWND) { return dt::Press(VK_ESCAPE), true; }};
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_EQ(cancelled.GetStartPosition(), nullptr);
