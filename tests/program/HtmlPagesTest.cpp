@@ -525,7 +525,8 @@ TEST_F(HtmlPagesTest, ScriptsReachTheShownPagesDocument)
 // A script reaches the older document members of the shown page: the "a"
 // elements by name and their place, the selection's type, and a text range
 // that finds a whole word, comes back to its bookmark, selects the word and
-// scrolls it into view. Edit/Copy, offered for the selection, copies it.
+// scrolls it into view. Edit/Copy is offered for the selection only (its
+// menu item's text is drawn dark then) and copies the word.
 TEST_F(HtmlPagesTest, ScriptsFindTextInTheShownPageAndEditCopyTakesIt)
 {
     const Rgb band{240, 200, 40};
@@ -536,13 +537,22 @@ TEST_F(HtmlPagesTest, ScriptsFindTextInTheShownPageAndEditCopyTakesIt)
         "<div style=\"height:3000px;background:rgb(60,120,200)\"></div><a name=\"lower\"></a>"
         "<p style=\"margin:0;font-size:40px;height:300px;background:rgb(240,200,40)\">a needle here</p>"
         "<div style=\"height:3000px;background:rgb(60,120,200)\"></div></body></html>\n");
+    // First press: the page shown, nothing selected; second press: the
+    // word found and selected.
     const auto script = Program().AddTool(
         "Check/ranges.script",
         "!!script\n"
         "function DoCommand() {\n"
-        "  var app = Host.openBrowser('" + page.string() + "', false).webBrowserApp;\n"
-        "  for (var i = 0; i < 300 && app.ReadyState != 4; i++) Host.wait(50);\n"
-        "  var doc = app.Document, anchors = doc.all.tags('a');\n"
+        "  var shown = getGlobal('Check.shown');\n"
+        "  var app = Host.openBrowser((shown ? 'file://' : '') + '" + page.string() + "', false).webBrowserApp;\n"
+        "  for (var i = 0; i < 300 && (app.Busy || app.ReadyState != 4); i++) Host.wait(50);\n"
+        "  var doc = app.Document;\n"
+        "  if (!shown) {\n"
+        "    setGlobal('Check.shown', true);\n"
+        "    Application.setConfiguration('Check', 'shown', doc.selection.type);\n"
+        "    return;\n"
+        "  }\n"
+        "  var anchors = doc.all.tags('a');\n"
         "  var r = [anchors.length, anchors.item('lower', 0).offsetTop > 3000, doc.selection.type];\n"
         "  var range = doc.body.createTextRange();\n"
         "  r.push(range.findText('needle', 10000000, 2), range.text);\n"
@@ -556,6 +566,29 @@ TEST_F(HtmlPagesTest, ScriptsFindTextInTheShownPageAndEditCopyTakesIt)
         "!!/script\n");
     const XWindow main = StartWithScriptOnCtrlShiftF6(script);
     ASSERT_NE(main, 0u);
+    // The dark pixels of the Edit menu opened by its key: its enabled items' texts.
+    const auto editMenuDarkPixels = [&](const char* shot) {
+        if (!FocusWindow(main) || !Key("alt+e")) return -1;
+        const auto popup = OpenedPopup(main);
+        if (!popup) return -1;
+        const auto image = Program().SettledShot(popup->id, shot);
+        int n = 0;
+        for (int y = 0; image && y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x) {
+                const Rgb c = image->At(x, y);
+                n += c.r < 60 && c.g < 60 && c.b < 60;
+            }
+        return n;
+    };
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("shown").empty(); }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("shown"), "None");
+    const int withoutSelection = editMenuDarkPixels("edit-menu-without-selection");
+    ASSERT_GT(withoutSelection, 0);
+    ASSERT_TRUE(Key("Escape"));
+
+    ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("ranges").empty(); }, Ms(60000)))
         << ReadFileText(Program().SettingsFile());
@@ -569,8 +602,9 @@ TEST_F(HtmlPagesTest, ScriptsFindTextInTheShownPageAndEditCopyTakesIt)
         return n > 5000;
     }));
     KeepShot("range-shown", "text-range-selected");
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("alt+e"));
+    const int withSelection = editMenuDarkPixels("edit-menu-with-selection");
+    EXPECT_GT(withSelection, withoutSelection) << "Copy was not offered for the selection";
+    KeepShot("edit-menu-with-selection", "edit-menu-with-page-selection");
     ASSERT_TRUE(Key("c"));
     std::string copied;
     EXPECT_TRUE(WaitUntil([&] { return (copied = ReadClipboard()) == "needle"; })) << "copied: [" << copied << "]";
