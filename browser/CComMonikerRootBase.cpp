@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr HRESULT MK_S_HIM = (HRESULT)0x000401E5L;
-
 size_t NameLength(LPCOLESTR name) { return name ? std::char_traits<char16_t>::length(name) : 0; }
 
 // Reads exactly `size` bytes; a stream that ends before gives STG_E_READFAULT.
@@ -132,10 +130,10 @@ HRESULT CComMonikerRootBase::ComposeWith(IMoniker* right, BOOL onlyIfNotGeneric,
     *composite = nullptr;
     if (!right) return E_INVALIDARG;
     DWORD kind = MKSYS_NONE;
+    // An anti-moniker takes this moniker away: nothing is left.
     if (right->IsSystemMoniker(&kind) == S_OK && kind == MKSYS_ANTIMONIKER) return S_OK;
-    // No generic composites here: the composition needs one either way.
-    (void)onlyIfNotGeneric;
-    return MK_E_NEEDGENERIC;
+    if (onlyIfNotGeneric) return MK_E_NEEDGENERIC;
+    return CreateGenericComposite(this, right, composite);
 }
 
 HRESULT CComMonikerRootBase::Enum(BOOL, IEnumMoniker** enumerator)
@@ -153,7 +151,15 @@ HRESULT CComMonikerRootBase::IsEqual(IMoniker* other)
     if (FAILED(hr = other->GetClassID(&theirs))) return hr;
     if (mine != theirs) return S_FALSE;
     IROTData* data = nullptr;
-    if (FAILED(other->QueryInterface(IID_IROTData, reinterpret_cast<void**>(&data))) || !data) return S_OK;
+    if (FAILED(other->QueryInterface(IID_IROTData, reinterpret_cast<void**>(&data))) || !data) {
+        // A moniker of this program whose interfaces leave its comparison
+        // data out still has it: two of them naming different addresses are
+        // not equal.
+        auto* mine = dynamic_cast<CComMonikerRootBase*>(other);
+        if (!mine) return S_OK;
+        data = mine;
+        data->AddRef();
+    }
     std::vector<BYTE> a(kMaxComparisonData), b(kMaxComparisonData);
     ULONG lengthA = 0, lengthB = 0;
     hr = GetComparisonData(a.data(), kMaxComparisonData, &lengthA);
@@ -179,10 +185,8 @@ HRESULT CComMonikerRootBase::GetTimeOfLastChange(IBindCtx*, IMoniker*, FILETIME*
 
 HRESULT CComMonikerRootBase::Inverse(IMoniker** inverse)
 {
-    // The system's anti-moniker is not built here.
     if (!inverse) return E_POINTER;
-    *inverse = nullptr;
-    return MK_E_NOINVERSE;
+    return CreateAntiMoniker(inverse);
 }
 
 HRESULT CComMonikerRootBase::CommonPrefixWith(IMoniker* other, IMoniker** prefix)
@@ -194,18 +198,13 @@ HRESULT CComMonikerRootBase::CommonPrefixWith(IMoniker* other, IMoniker** prefix
         AddRef();
         return MK_S_US;
     }
-    return MK_E_NOPREFIX;
+    return MonikerCommonPrefixWith(this, other, prefix);
 }
 
 HRESULT CComMonikerRootBase::RelativePathTo(IMoniker* other, IMoniker** relative)
 {
     if (!relative) return E_INVALIDARG;
-    *relative = nullptr;
-    if (!other) return E_INVALIDARG;
-    // Two monikers of no common kind: the path to the other is the other.
-    *relative = other;
-    other->AddRef();
-    return MK_S_HIM;
+    return MonikerRelativePathTo(this, other, relative, TRUE);
 }
 
 HRESULT CComMonikerRootBase::IsSystemMoniker(DWORD* kind)
@@ -223,7 +222,10 @@ HRESULT CComMonikerRootBase::GetComparisonData(BYTE* data, ULONG size, ULONG* le
 {
     if (!data || !length) return E_POINTER;
     if (FAILED(CacheDisplayName())) return E_UNEXPECTED;
-    const ULONG n = static_cast<ULONG>(std::min<size_t>(NameLength(m_pszDisplayName), size));
+    // The whole name's bytes: as many bytes as it has characters would
+    // leave the second half of the name out, and monikers whose names share
+    // their first half would be equal.
+    const ULONG n = static_cast<ULONG>(std::min<size_t>(NameLength(m_pszDisplayName) * sizeof(OLECHAR), size));
     std::memcpy(data, m_pszDisplayName, n);
     *length = n;
     return S_OK;

@@ -43,8 +43,8 @@ public:
     HRESULT ParseDisplayName(IBindCtx* context, LPOLESTR name, ULONG* eaten, IMoniker** result) override;
     using IMoniker::ParseDisplayName;
 
-    // IROTData: the first bytes of the cached name's UTF-16 form, as many
-    // as it has characters (capped at the buffer's size).
+    // IROTData: the cached name's UTF-16 form, without its terminating zero
+    // (capped at the buffer's size).
     HRESULT GetComparisonData(BYTE* data, ULONG size, ULONG* length) override;
 
     // IMarshal: by value, as the persistent form.

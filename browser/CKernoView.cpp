@@ -19,6 +19,7 @@
 #include "scriptobjects/data/CXFindParameters.h"
 
 #include "platform/html/PageBridge.h"
+#include "platform/html/PageDocument.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocument.h"
@@ -63,24 +64,12 @@ constexpr const char16_t* kCodePrefix = u"code://";
 constexpr UINT kPageArrived = WM_USER + 0x3A2;
 constexpr WPARAM kArrivedWithAnchor = 1;
 constexpr WPARAM kArrivedAsErrorPage = 2;
-
-// A text as a script string literal: every character that is not a letter
-// or digit is written as an escape, so no text can end the literal.
-std::u16string ScriptLiteral(const CString& text)
-{
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    std::u16string out = u"'";
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const char16_t c = text[i];
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) {
-            out += c;
-            continue;
-        }
-        out += u"\\u";
-        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
-    }
-    return out + u"'";
-}
+// How long the view waits for its page: a command update briefly, other
+// work as long as the page may take.
+constexpr unsigned kUpdateWaitMs = 200;
+constexpr unsigned kPageWaitMs = 5000;
+// The text a search looks through, before or after where it starts.
+constexpr long kFindCount = 10000000;
 
 } // namespace
 
@@ -114,7 +103,7 @@ ON_UPDATE_COMMAND_UI(kCmdToolsBack, OnUpdateBack)
 ON_UPDATE_COMMAND_UI(kCmdForward, OnUpdateForward)
 ON_UPDATE_COMMAND_UI(kCmdToolsNext, OnUpdateForward)
 ON_UPDATE_COMMAND_UI(kCmdRefresh, OnUpdateAlways)
-ON_UPDATE_COMMAND_UI(kCmdCopy, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdCopy, OnUpdateCopy)
 ON_UPDATE_COMMAND_UI(kCmdSelectAll, OnUpdateAlways)
 ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnAttachClient)
 ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnDetachClient)
@@ -250,6 +239,8 @@ void CKernoView::OnPrintPage()
 void CKernoView::OnFind()
 {
     if (!GetFindParameters()) return;
+    // A new search starts from the page's start (or end).
+    m_strFindBookmark.Empty();
     // The dialog open for another window now searches this page.
     if (!CEditorsFindReplaceDialog::ShowOpenFor(this, true)) CEditorsFindReplaceDialog::CreateFor(this, true);
 }
@@ -275,18 +266,43 @@ void CKernoView::OnUpdateFindAgain(CCmdUI* pCmdUI)
 
 bool CKernoView::FindInPage(bool forward)
 {
+    using TextRange = vesk::html::PageDocument::TextRange;
     const CXFindParameters* s = GetFindParameters();
     if (!m_pControl || !s || s->findWhat.IsEmpty()) return false;
-    // The page's own search goes on from its selection and selects the
-    // match, scrolled into view.
-    const auto flag = [](bool on) { return on ? u"true" : u"false"; };
-    const std::u16string script = u"String(window.find(" + ScriptLiteral(s->findWhat) + u"," +
-                                  flag(s->caseSensitive) + u"," + flag(!forward) + u",false," + flag(s->wholeWord) +
-                                  u",false,false))";
-    std::u16string answer;
-    const bool found = m_pControl->RunScript(script, &answer) && answer == u"true";
-    if (!found) ::MessageBeep(MB_ICONEXCLAMATION);
-    return found;
+    // A range over the body's text, at the last match (after it going on,
+    // before it going back), else at the page's start or end.
+    vesk::html::PageDocument document(*m_pControl, kPageWaitMs);
+    TextRange range = document ? document.CreateBodyRange() : TextRange();
+    bool found = false;
+    if (range) {
+        if (!m_strFindBookmark.IsEmpty() && range.MoveToBookmark(m_strFindBookmark.GetString()))
+            range.Collapse(!forward);
+        else
+            range.Collapse(forward);
+        const long flags = (s->wholeWord ? TextRange::WholeWord : 0) | (s->caseSensitive ? TextRange::MatchCase : 0);
+        found = range.FindText(s->findWhat.GetString(), forward ? kFindCount : -kFindCount, flags);
+    }
+    if (!found) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return false;
+    }
+    range.Select();
+    range.ScrollIntoView(true);
+    m_strFindBookmark = range.GetBookmark().c_str();
+    return true;
+}
+
+void CKernoView::OnUpdateCopy(CCmdUI* pCmdUI)
+{
+    // A page busy with something else, or waiting for the program, has no
+    // selection to copy now.
+    bool selected = false;
+    if (m_pControl && m_pControl->Responsive() && !(m_pControl->Bridge() && m_pControl->Bridge()->InPageRequest())) {
+        vesk::html::PageDocument document(*m_pControl, kUpdateWaitMs);
+        const std::u16string type = document ? document.SelectionType() : std::u16string();
+        selected = !type.empty() && type != u"None";
+    }
+    pCmdUI->Enable(selected);
 }
 
 void CKernoView::OnUpdateBack(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pControl && m_pControl->CanGoBack()); }
@@ -348,15 +364,12 @@ CString CKernoView::MissingAnchorMessage(const CString& name)
 bool CKernoView::ScrollToAnchor(const CString& name)
 {
     if (!m_pControl) return false;
-    // The element's place in the page, whichever element scrolls.
-    const std::u16string script =
-        u"(function(n){var e=null,a=document.getElementsByTagName('a');"
-        u"for(var i=0;i<a.length&&!e;i++)if(a[i].name===n||a[i].id===n)e=a[i];"
-        u"if(!e)e=document.getElementById(n);if(!e)return 'none';"
-        u"window.scrollTo(0,e.getBoundingClientRect().top+window.scrollY);return 'found';})(" +
-        ScriptLiteral(name) + u")";
-    std::u16string answer;
-    return m_pControl->RunScript(script, &answer) && answer == u"found";
+    vesk::html::PageDocument document(*m_pControl, kPageWaitMs);
+    const CComPtr<IDispatch> anchor = document ? document.TagItem(u"a", name.GetString()) : nullptr;
+    long top = 0;
+    if (!anchor || !vesk::html::PageDocument::PageTop(anchor, &top)) return false;
+    document.ScrollTo(0, top);
+    return true;
 }
 
 LRESULT CKernoView::OnPageArrived(WPARAM wParam, LPARAM)
@@ -625,6 +638,8 @@ void CKernoView::DocumentComplete(const std::u16string& url)
     const CString done = url.c_str();
     const int hash = done.ReverseFind(u'#');
     m_strLoadedPage = hash > 0 ? done.Left(hash) : done;
+    // A bookmark stands for a place in the page it was taken in only.
+    m_strFindBookmark.Empty();
     if (!m_hWnd) return;
     if (done.Find(vesk::html::WebBrowserControl::kErrorPageName) >= 0) {
         // The page that failed, as it was asked for (its address after the

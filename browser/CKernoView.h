@@ -103,6 +103,7 @@ protected:
     CString m_strRequestedUrl, m_strLoadedPage;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
     CXHtmlCustomMoniker* m_pMoniker = nullptr; // made on first need
+    CString m_strFindBookmark; // where the last match was found in the page
     AttachedClients m_clients;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -124,9 +125,12 @@ protected:
     afx_msg void OnFindNext();
     afx_msg void OnFindPrevious();
     afx_msg void OnUpdateFindAgain(CCmdUI* pCmdUI);
+    // Edit/Copy is offered while the page has text or an element selected.
+    afx_msg void OnUpdateCopy(CCmdUI* pCmdUI);
     afx_msg LRESULT OnFindDialogMessage(WPARAM wParam, LPARAM lParam);
-    // Looks for the program's find text in the page from its selection on
-    // and selects what it finds; false when the page has no more of it.
+    // Looks for the program's find text in the page after (or before) the
+    // last match, from the page's start (or end) after Edit/Find..., and
+    // selects what it finds; false when the page has no more of it.
     bool FindInPage(bool forward);
     afx_msg void OnUpdateBack(CCmdUI* pCmdUI);
     afx_msg void OnUpdateForward(CCmdUI* pCmdUI);
@@ -156,9 +160,8 @@ protected:
     // inside the engine's own callback): the message for a page that could
     // not be loaded, else the jump to the requested anchor.
     afx_msg LRESULT OnPageArrived(WPARAM wParam, LPARAM lParam);
-    // Scrolls the page so that the element of the name (an "a" element by
-    // its name or id, else any element by its id) stands at the top; false
-    // when the page has none.
+    // Scrolls the page so that the "a" element of the name (or id) stands
+    // at the top; false when the page has none.
     bool ScrollToAnchor(const CString& name);
     DECLARE_MESSAGE_MAP()
 };

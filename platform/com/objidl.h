@@ -131,6 +131,7 @@ constexpr HRESULT MK_E_NOTBINDABLE = (HRESULT)0x800401E8L;
 constexpr HRESULT MK_E_NOINVERSE = (HRESULT)0x800401ECL;
 constexpr HRESULT MK_E_NOSTORAGE = (HRESULT)0x800401EDL;
 constexpr HRESULT MK_E_NOPREFIX = (HRESULT)0x800401EEL;
+constexpr HRESULT MK_S_HIM = (HRESULT)0x000401E5L;
 
 enum MKSYS { MKSYS_NONE = 0, MKSYS_GENERICCOMPOSITE = 1, MKSYS_FILEMONIKER = 2, MKSYS_ANTIMONIKER = 3,
              MKSYS_ITEMMONIKER = 4, MKSYS_POINTERMONIKER = 5, MKSYS_CLASSMONIKER = 7 };
@@ -182,6 +183,35 @@ struct IMoniker : IPersistStream {
     virtual HRESULT IsSystemMoniker(DWORD* kind) = 0;
 };
 using LPMONIKER = IMoniker*;
+
+struct IEnumMoniker : IUnknown {
+    static constexpr const IID& kIID = IID_IEnumMoniker;
+    virtual HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumMoniker** copy) = 0;
+};
+
+constexpr CLSID CLSID_AntiMoniker = {0x00000305, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr CLSID CLSID_CompositeMoniker = {0x00000309, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// The anti-moniker: composed to the right of a moniker it takes that
+// moniker's last piece away (what Inverse answers for a simple moniker).
+HRESULT CreateAntiMoniker(IMoniker** result);
+// The composite of two monikers: the pieces of both in order, where each
+// anti-moniker at the start of `rest` takes away the last piece of `first`
+// that composes with it to nothing. Either may be null (the other is the
+// result); the result is null when nothing is left.
+HRESULT CreateGenericComposite(IMoniker* first, IMoniker* rest, IMoniker** composite);
+// The leading pieces two monikers share: MK_S_US when that is all of `a`
+// (the result is `a`), MK_S_HIM when it is all of `b` (the result is `b`),
+// S_OK with a new moniker for fewer, MK_E_NOPREFIX when they share none.
+HRESULT MonikerCommonPrefixWith(IMoniker* a, IMoniker* b, IMoniker** prefix);
+// The moniker that, composed to the right of `source`, names what `dest`
+// names: anti-monikers for the pieces of `source` past their common prefix,
+// then the rest of `dest`. MK_S_HIM with `dest` itself when the two share
+// no prefix; S_OK with a null moniker when they are equal.
+HRESULT MonikerRelativePathTo(IMoniker* source, IMoniker* dest, IMoniker** relative, BOOL calledFromMethod);
 
 struct IParseDisplayName : IUnknown {
     static constexpr const IID& kIID = IID_IParseDisplayName;

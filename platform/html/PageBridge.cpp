@@ -569,6 +569,14 @@ const char* PageBridge::PageScript()
       if (o === undefined) return '!';
       var a = decAll(args);
       if (name === '') return typeof o === 'function' ? answer(function () { return o.apply(null, a); }) : '!';
+      // The members of the older document interfaces, which only the
+      // program sees.
+      var older = window.__veskOlderMember ? window.__veskOlderMember(o, name) : undefined;
+      if (older && older.call) {
+        if (access === 'g') return answer(function () { return older.call.bind(o); });
+        return answer(function () { return older.call.apply(o, a); });
+      }
+      if (older) return access === 'c' ? '!' : answer(function () { return older.get.call(o); });
       // A member that is a function is a method: called on its object, or,
       // read as a value, kept bound to it (a method the program reads and
       // then calls runs on its object, as on the system's pages).

@@ -15,6 +15,7 @@
 #include "platform/html/DocumentPersistMoniker.h"
 #include "platform/html/UserStyleSheets.h"
 #include "platform/html/PageBridge.h"
+#include "platform/html/PageDocument.h"
 #include "platform/html/PageFileDrops.h"
 #include "platform/html/WebBrowserAutomation.h"
 
@@ -343,11 +344,13 @@ WebBrowserControl* WebBrowserControl::Create(HWND parent, const RECT& rect, UINT
     self->bridge_ = new PageBridge(self);
     {
         WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(self->view_);
-        WebKitUserScript* script =
-            webkit_user_script_new(PageBridge::PageScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, script);
-        webkit_user_script_unref(script);
+        for (const char* source : {PageBridge::PageScript(), PageDocument::PageScript()}) {
+            WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                              nullptr);
+            webkit_user_content_manager_add_script(content, script);
+            webkit_user_script_unref(script);
+        }
     }
     SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(raw));
     if (!gtk->NativeChildren().Attach(hwnd, view)) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/globalmem.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/oaidl.h"
 #include "platform/com/objbase.h"
 
@@ -223,12 +224,12 @@ TEST_F(HtmlCustomMoniker, SavesItsNameInThePersistentForm)
     EXPECT_EQ(Self()->Hash(&hash), S_OK);
     EXPECT_EQ(hash, sum);
 
-    // As many bytes as the name has characters, capped at the buffer.
-    BYTE data[64] = {};
+    // The name's UTF-16 bytes, capped at the buffer.
+    BYTE data[256] = {};
     ULONG got = 0;
     auto* rot = static_cast<IROTData*>(&moniker);
     ASSERT_EQ(rot->GetComparisonData(data, sizeof data, &got), S_OK);
-    EXPECT_EQ(got, url.size());
+    EXPECT_EQ(got, url.size() * 2);
     EXPECT_EQ(std::memcmp(data, url.c_str(), got), 0);
     ASSERT_EQ(rot->GetComparisonData(data, 4, &got), S_OK);
     EXPECT_EQ(got, 4u);
@@ -378,6 +379,77 @@ TEST_F(HtmlCustomMoniker, WritingAppendsUtf16OrNarrowText)
     const std::vector<BYTE> more = {'c', 'd'};
     ASSERT_EQ(stream->Write(more.data(), 2, nullptr), S_OK);
     EXPECT_EQ(ReadAll(stream, 2), "bcd");
+}
+
+// Composition and inversion through the system's monikers: an anti-moniker
+// to the right takes the moniker away, another moniker makes a generic
+// composite (unless only a non-generic answer is wanted), and the inverse,
+// the common prefix and the relative path follow from those pieces.
+TEST_F(HtmlCustomMoniker, ComposesAndInvertsWithTheSystemsMonikers)
+{
+    moniker.SetContent(u"file:///home/u/page.html", u"<p>x</p>");
+    CXHtmlCustomMoniker other;
+    other.SetContent(u"file:///home/u/other.html", u"<p>y</p>");
+    IMoniker* second = static_cast<IMoniker*>(&other);
+    // Two of them are equal as their addresses are.
+    EXPECT_EQ(Self()->IsEqual(second), S_FALSE);
+    CXHtmlCustomMoniker same;
+    same.SetContent(u"file:///home/u/page.html", u"<p>z</p>");
+    EXPECT_EQ(Self()->IsEqual(static_cast<IMoniker*>(&same)), S_OK);
+
+    CComPtr<IMoniker> inverse;
+    ASSERT_EQ(Self()->Inverse(&inverse), S_OK);
+    DWORD kind = 0;
+    EXPECT_EQ(inverse->IsSystemMoniker(&kind), S_OK);
+    EXPECT_EQ(kind, DWORD(MKSYS_ANTIMONIKER));
+    for (BOOL onlyIfNotGeneric : {FALSE, TRUE}) {
+        IMoniker* composed = reinterpret_cast<IMoniker*>(1);
+        EXPECT_EQ(Self()->ComposeWith(inverse, onlyIfNotGeneric, &composed), S_OK);
+        EXPECT_EQ(composed, nullptr) << "the anti-moniker takes the moniker away";
+    }
+
+    CComPtr<IMoniker> pair;
+    ASSERT_EQ(Self()->ComposeWith(second, FALSE, &pair), S_OK);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->IsSystemMoniker(&kind), S_OK);
+    EXPECT_EQ(kind, DWORD(MKSYS_GENERICCOMPOSITE));
+    LPOLESTR name = nullptr;
+    ASSERT_EQ(pair->GetDisplayName(nullptr, nullptr, &name), S_OK);
+    EXPECT_EQ(std::u16string(name), u"file:///home/u/page.htmlfile:///home/u/other.html");
+    CoTaskMemFree(name);
+    // Binding the pair binds the second with the first to its left, which
+    // this moniker refuses.
+    void* bound = reinterpret_cast<void*>(1);
+    EXPECT_EQ(pair->BindToStorage(nullptr, nullptr, IID_IStream, &bound), E_UNEXPECTED);
+    EXPECT_EQ(bound, nullptr);
+    // The pair less its last piece is this moniker again.
+    CComPtr<IMoniker> back;
+    ASSERT_EQ(second->Inverse(&inverse), S_OK);
+    ASSERT_EQ(pair->ComposeWith(inverse, FALSE, &back), S_OK);
+    EXPECT_EQ(static_cast<IMoniker*>(back), Self());
+
+    struct Case {
+        const char* what;
+        IMoniker* to;
+        HRESULT prefixAnswer;
+        IMoniker* prefix;
+        HRESULT pathAnswer;
+        IMoniker* path;
+    };
+    const Case cases[] = {
+        {"itself", Self(), MK_S_US, Self(), S_OK, nullptr},
+        {"the pair it begins", pair, MK_S_US, Self(), S_OK, second},
+        {"another", second, MK_E_NOPREFIX, nullptr, MK_S_HIM, second},
+    };
+    for (const Case& c : cases) {
+        CComPtr<IMoniker> prefix, path;
+        EXPECT_EQ(Self()->CommonPrefixWith(c.to, &prefix), c.prefixAnswer) << c.what;
+        EXPECT_EQ(static_cast<IMoniker*>(prefix), c.prefix) << c.what;
+        EXPECT_EQ(Self()->RelativePathTo(c.to, &path), c.pathAnswer) << c.what;
+        EXPECT_EQ(static_cast<IMoniker*>(path), c.path) << c.what;
+    }
+    CComPtr<IMoniker> path;
+    EXPECT_EQ(Self()->RelativePathTo(nullptr, &path), E_INVALIDARG);
 }
 
 } // namespace

@@ -522,6 +522,96 @@ TEST_F(HtmlPagesTest, ScriptsReachTheShownPagesDocument)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// A script reaches the older document members of the shown page: the "a"
+// elements by name and their place, the selection's type, and a text range
+// that finds a whole word, comes back to its bookmark, selects the word and
+// scrolls it into view. Edit/Copy is offered for the selection only (its
+// menu item's text is drawn dark then) and copies the word.
+TEST_F(HtmlPagesTest, ScriptsFindTextInTheShownPageAndEditCopyTakesIt)
+{
+    const Rgb band{240, 200, 40};
+    const fs::path page = Program().AddDocument(
+        "pages/ranges.html",
+        "<!DOCTYPE html>\n<html><head><title>Ranges page</title></head><body style=\"margin:0\">"
+        "<p>needles are not a whole word</p><a href=\"#lower\">down</a>"
+        "<div style=\"height:3000px;background:rgb(60,120,200)\"></div><a name=\"lower\"></a>"
+        "<p style=\"margin:0;font-size:40px;height:300px;background:rgb(240,200,40)\">a needle here</p>"
+        "<div style=\"height:3000px;background:rgb(60,120,200)\"></div></body></html>\n");
+    // First press: the page shown, nothing selected; second press: the
+    // word found and selected.
+    const auto script = Program().AddTool(
+        "Check/ranges.script",
+        "!!script\n"
+        "function DoCommand() {\n"
+        "  var shown = getGlobal('Check.shown');\n"
+        "  var app = Host.openBrowser((shown ? 'file://' : '') + '" + page.string() + "', false).webBrowserApp;\n"
+        "  for (var i = 0; i < 300 && (app.Busy || app.ReadyState != 4); i++) Host.wait(50);\n"
+        "  var doc = app.Document;\n"
+        "  if (!shown) {\n"
+        "    setGlobal('Check.shown', true);\n"
+        "    Application.setConfiguration('Check', 'shown', doc.selection.type);\n"
+        "    return;\n"
+        "  }\n"
+        "  var anchors = doc.all.tags('a');\n"
+        "  var r = [anchors.length, anchors.item('lower', 0).offsetTop > 3000, doc.selection.type];\n"
+        "  var range = doc.body.createTextRange();\n"
+        "  r.push(range.findText('needle', 10000000, 2), range.text);\n"
+        "  var mark = range.getBookmark(), again = doc.body.createTextRange();\n"
+        "  r.push(again.moveToBookmark(mark), again.text);\n"
+        "  again.select();\n"
+        "  again.scrollIntoView(true);\n"
+        "  r.push(doc.selection.type);\n"
+        "  Application.setConfiguration('Check', 'ranges', r.join('|'));\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u);
+    // The dark pixels of the Edit menu opened by its key: its enabled items' texts.
+    const auto editMenuDarkPixels = [&](const char* shot) {
+        if (!FocusWindow(main) || !Key("alt+e")) return -1;
+        const auto popup = OpenedPopup(main);
+        if (!popup) return -1;
+        const auto image = Program().SettledShot(popup->id, shot);
+        int n = 0;
+        for (int y = 0; image && y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x) {
+                const Rgb c = image->At(x, y);
+                n += c.r < 60 && c.g < 60 && c.b < 60;
+            }
+        return n;
+    };
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("shown").empty(); }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("shown"), "None");
+    const int withoutSelection = editMenuDarkPixels("edit-menu-without-selection");
+    ASSERT_GT(withoutSelection, 0);
+    ASSERT_TRUE(Key("Escape"));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("ranges").empty(); }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("ranges"), "2|true|None|true|needle|true|needle|Text");
+    // The word's band stands in the window: the page was scrolled to it.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().Shot(main, "range-shown");
+        int n = 0;
+        for (int y = 0; shot && y < shot->Height(); y += 2)
+            for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == band;
+        return n > 5000;
+    }));
+    KeepShot("range-shown", "text-range-selected");
+    const int withSelection = editMenuDarkPixels("edit-menu-with-selection");
+    EXPECT_GT(withSelection, withoutSelection) << "Copy was not offered for the selection";
+    KeepShot("edit-menu-with-selection", "edit-menu-with-page-selection");
+    ASSERT_TRUE(Key("c"));
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ReadClipboard()) == "needle"; })) << "copied: [" << copied << "]";
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // A check held up by a slow checker: pressed again it says the page is still
 // being checked; Tools/Stop ends it, lists nothing as sound and lets the next
 // check run. Then pages that are hard to read: 5 MB on one line, and NUL

@@ -1,6 +1,6 @@
 // A browser control on the test X server (VESK_TEST_DISPLAY) showing a page
 // to edit: the fixture of the layer's edit-mode tests. Each test loads its
-// page with LoadPage.
+// page with LoadPage (or shows a page of its own through the control).
 #pragma once
 
 // The class table's header first: the X server fixture's system headers
