@@ -135,12 +135,12 @@ protected:
             Program().AddTool("Check/run.script", "!!script\nfunction DoCommand(id, p) {\n" + body + "}\n!!/script\n");
         return StartWithScriptOnCtrlShiftF6(script);
     }
-    // The page's window: the main window's title names the file (its title,
-    // "*" while modified).
+    // The page's window: the main window's title names the file (its path,
+    // shortened as the text editors' are, "*" while modified).
     bool ShowsFile(XWindow main, bool modified)
     {
         const std::string title = WindowTitle(main);
-        const bool star = title.find("todo*") != std::string::npos;
+        const bool star = title.find("todo.npg*") != std::string::npos;
         return title.find("todo") != std::string::npos && star == modified;
     }
     // Starts with the file shown in its page and waits for the page.
