@@ -6,6 +6,7 @@
 #include "app/shell/AppFolders.h"
 #include "browser/CWebEdit.h"
 #include "browser/CXHtmlCustomMoniker.h"
+#include "browser/ControlSiteSecurity.h"
 #include "browser/InternetShortcut.h"
 #include "browser/PageTrust.h"
 #include "editor/document/CSourceDoc.h"
@@ -112,7 +113,21 @@ ON_MESSAGE(kDeferredUpdate, OnDeferredUpdate)
 ON_MESSAGE(kPageArrived, OnPageArrived)
 END_MESSAGE_MAP()
 
-CKernoView::~CKernoView() { delete m_pMoniker; }
+CKernoView::CKernoView()
+    : m_nControlChoice(g_browserControlChoice),
+      m_pSiteSecurity(ControlSiteSecurity::Create([this](const CString& url) { return PageMayReachProgram(url); },
+                                                  S_FALSE))
+{
+}
+
+CKernoView::~CKernoView()
+{
+    m_pSiteSecurity->Detach();
+    m_pSiteSecurity->Release();
+    delete m_pMoniker;
+}
+
+IInternetSecurityManager* CKernoView::GetSiteSecurity() const { return m_pSiteSecurity; }
 
 void CKernoView::OnDestroy()
 {
@@ -120,6 +135,7 @@ void CKernoView::OnDestroy()
     // tells this view nothing, and the view forgets it.
     if (m_pControl) {
         m_pControl->SetEvents(nullptr);
+        m_pControl->SetClientSite(nullptr);
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }
@@ -135,6 +151,7 @@ int CKernoView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CRect rc;
     GetClientRect(&rc);
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
+    if (m_pControl) m_pControl->SetClientSite(static_cast<IServiceProvider*>(m_pSiteSecurity));
     ConnectPageToProgram(m_pControl);
     if (m_pControl && m_bNavigationPending && !m_strAddress.IsEmpty()) {
         m_bNavigationPending = FALSE;
@@ -628,9 +645,9 @@ bool CKernoView::PageMayReachProgram(const CString& url) const { return ::PageMa
 void CKernoView::NavigateComplete2(const std::u16string& url)
 {
     m_strDisplayPath = url.c_str();
-    // A page that a page led to at another site gets an external object
-    // without names: it cannot drive the program.
-    ConnectTrustedPage(m_pControl, m_strDisplayPath, m_strAddress);
+    // A page that a page led to at another site got an external object
+    // without names from the control: it cannot drive the program.
+    TraceRefusedPage(m_pControl, m_strDisplayPath);
 }
 
 void CKernoView::DocumentComplete(const std::u16string& url)

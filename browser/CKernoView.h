@@ -20,11 +20,13 @@ extern int g_browserControlChoice;
 
 class CSourceEdit;
 class CXHtmlCustomMoniker;
+class ControlSiteSecurity;
+struct IInternetSecurityManager;
 
 class CKernoView : public CView, public vesk::html::BrowserEvents {
     DECLARE_DYNCREATE(CKernoView)
 public:
-    CKernoView() : m_nControlChoice(g_browserControlChoice) {}
+    CKernoView();
     int GetControlChoice() const { return m_nControlChoice; }
 
     // As the preview tab of an editor's frame: the tab's name, the view
@@ -44,6 +46,10 @@ public:
     const CString& GetShownBase() const { return m_strShownBase; }
     // Whether a page at the address gets the program's external object.
     bool PageMayReachProgram(const CString& url) const;
+    // The security answers of the control's site: the pages that reach the
+    // program get scripting and objects allowed, others the browser's rule;
+    // a short policy buffer gets S_FALSE.
+    IInternetSecurityManager* GetSiteSecurity() const;
 
     // Navigates to an address, in the named target frame (none: the view).
     void Navigate(LPCTSTR address, LPCTSTR target = nullptr);
@@ -102,6 +108,7 @@ protected:
     CString m_strShownText, m_strShownBase;
     CString m_strRequestedUrl, m_strLoadedPage;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
+    ControlSiteSecurity* m_pSiteSecurity = nullptr; // one reference
     CXHtmlCustomMoniker* m_pMoniker = nullptr; // made on first need
     CString m_strFindBookmark; // where the last match was found in the page
     AttachedClients m_clients;

@@ -61,13 +61,7 @@ BOOL CWebDoc::IsReadOnly() { return ReadOnlyFile(GetPathName()) ? TRUE : FALSE; 
 
 // --- Titles
 
-CString CWebDoc::BuildTitle(const CString& path, BOOL modified)
-{
-    CString title;
-    if (!GetFileTitlePart(path, title)) title = path;
-    if (modified) title += u"*";
-    return title;
-}
+CString CWebDoc::BuildTitle(const CString& path, BOOL modified) { return CEditorsDoc::CaptionOfFile(path, modified); }
 
 void CWebDoc::RebuildTitle()
 {

@@ -52,7 +52,8 @@ public:
     BOOL WasSavedAs() const { return m_bSavedAs; }
     BOOL HasAutoSavedChanges() const { return m_bAutoSaved; }
 
-    // The title for a path (its file name, "*" when modified).
+    // The title for a path, as the text editors' (see
+    // CEditorsDoc::CaptionOfFile), "*" when modified.
     static CString BuildTitle(const CString& path, BOOL modified);
     // The backup's name in `tempFolder` for a file: title + "_" + extension
     // + a running hexadecimal number + ".tmp", the first that no file has.

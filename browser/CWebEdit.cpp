@@ -1,6 +1,10 @@
 #include "browser/CWebEdit.h"
 
+#include "browser/ControlSiteSecurity.h"
+#include "browser/PageFind.h"
 #include "browser/PageTrust.h"
+#include "editor/dialogs/CEditorsFindReplaceDialog.h"
+#include "scriptobjects/data/CXFindParameters.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
@@ -56,6 +60,11 @@ constexpr UINT kCmdCut = 57635;
 constexpr UINT kCmdPaste = 57637;
 constexpr UINT kCmdReplace = 57641;
 constexpr UINT kCmdFind = 57636;
+constexpr UINT kCmdFindNext = 40066;
+constexpr UINT kCmdFindPrevious = 40067;
+constexpr UINT kCmdPrint = 57607;
+constexpr UINT kCmdPrintSetup = 57606;
+const UINT kFindDialogMessage = ::RegisterWindowMessage(FINDMSGSTRING);
 constexpr UINT kCmdRegex = 40218;
 constexpr UINT kCmdUndo = 57643;
 constexpr UINT kCmdRedo = 57644;
@@ -69,6 +78,7 @@ constexpr UINT kFirstTypeCommand = 25000;
 constexpr UINT kLastTypeCommand = 28999;
 // The engine's editing commands.
 constexpr int kExecCut = 11, kExecCopy = 12, kExecPaste = 13, kExecSelectAll = 17, kExecClear = 18;
+constexpr int kExecPrint = 6, kExecPageSetup = 8;
 
 void ClearArgs(std::vector<VARIANT>& args)
 {
@@ -131,15 +141,10 @@ CString WithoutAnchor(const CString& url)
 
 void SetWebEditServices(const WebEditServices& services) { g_services = services; }
 
-void ConnectTrustedPage(vesk::html::WebBrowserControl* control, const CString& url, const CString& opened)
+void TraceRefusedPage(vesk::html::WebBrowserControl* control, const CString& url)
 {
-    if (!control || !control->Bridge()) return;
-    if (PageMayReachProgram(url, opened)) {
-        ConnectPageToProgram(control);
-    } else {
-        control->Bridge()->SetExternal(nullptr);
+    if (control && control->Bridge() && !control->Bridge()->ExternalAllowed())
         WriteTrace(u"the page " + url + u" was not opened by the program: it gets no program objects");
-    }
 }
 
 void ConnectPageToProgram(vesk::html::WebBrowserControl* control)
@@ -190,6 +195,15 @@ BEGIN_MESSAGE_MAP(CWebEdit, CView)
     ON_COMMAND(kCmdPaste, OnPaste)
     ON_COMMAND(kCmdReplace, OnReplace)
     ON_COMMAND(kCmdFind, OnFind)
+    ON_COMMAND(kCmdFindNext, OnFindNext)
+    ON_COMMAND(kCmdFindPrevious, OnFindPrevious)
+    ON_UPDATE_COMMAND_UI(kCmdFindNext, OnUpdateFindAgain)
+    ON_UPDATE_COMMAND_UI(kCmdFindPrevious, OnUpdateFindAgain)
+    ON_REGISTERED_MESSAGE(kFindDialogMessage, OnFindDialogMessage)
+    ON_COMMAND(kCmdPrint, OnPrint)
+    ON_COMMAND(kCmdPrintSetup, OnPrintSetup)
+    ON_UPDATE_COMMAND_UI(kCmdPrint, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdPrintSetup, OnUpdateAlways)
     ON_COMMAND(kCmdUndo, OnUndo)
     ON_COMMAND(kCmdRedo, OnRedo)
     ON_COMMAND(kCmdRepeat, OnRepeat)
@@ -211,13 +225,23 @@ BEGIN_MESSAGE_MAP(CWebEdit, CView)
     ON_UPDATE_COMMAND_UI(kCmdRepeat, OnUpdateRepeat)
 END_MESSAGE_MAP()
 
-CWebEdit::CWebEdit() : m_nSerial(++g_viewsMade) { g_liveViews.insert(this); }
+CWebEdit::CWebEdit()
+    : m_nSerial(++g_viewsMade),
+      m_pSiteSecurity(ControlSiteSecurity::Create(
+          [this](const CString& url) { return PageMayReachProgram(url, m_strProgramAddress); }, S_FALSE))
+{
+    g_liveViews.insert(this);
+}
 
 CWebEdit::~CWebEdit()
 {
+    m_pSiteSecurity->Detach();
+    m_pSiteSecurity->Release();
     g_liveViews.erase(this);
     if (g_activeWebEdit == this) g_activeWebEdit = nullptr;
 }
+
+IInternetSecurityManager* CWebEdit::GetSiteSecurity() const { return m_pSiteSecurity; }
 
 bool CWebEdit::IsLiveView(const CWebEdit* view) { return view && g_liveViews.count(view) != 0; }
 
@@ -241,6 +265,7 @@ int CWebEdit::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // information view does.
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
     if (m_pControl) {
+        m_pControl->SetClientSite(static_cast<IServiceProvider*>(m_pSiteSecurity));
         ConnectPageToProgram(m_pControl);
         if (!m_strCurrentUrl.IsEmpty()) Navigate(m_strCurrentUrl);
     }
@@ -271,6 +296,7 @@ void CWebEdit::OnDestroy()
     if (m_pControl) {
         if (g_commandWindow == m_pControl->GetHwnd()) g_commandWindow = nullptr;
         m_pControl->SetEvents(nullptr);
+        m_pControl->SetClientSite(nullptr);
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }
@@ -329,7 +355,7 @@ void CWebEdit::Navigate(const CString& target)
 
 void CWebEdit::NavigateComplete2(const std::u16string& url)
 {
-    ConnectTrustedPage(m_pControl, url.c_str(), m_strProgramAddress);
+    TraceRefusedPage(m_pControl, url.c_str());
 }
 
 void CWebEdit::DocumentComplete(const std::u16string&)
@@ -655,7 +681,49 @@ void CWebEdit::OnCopy() { RunEditCommand(u"Edit_Copy", kExecCopy); }
 void CWebEdit::OnCut() { RunEditCommand(u"Edit_Cut", kExecCut); }
 void CWebEdit::OnPaste() { RunEditCommand(u"Edit_Paste", kExecPaste); }
 void CWebEdit::OnReplace() { RunEditCommand(u"Edit_Replace", 0); }
-void CWebEdit::OnFind() { RunEditCommand(u"Edit_Find", 0); }
+void CWebEdit::OnFind()
+{
+    std::vector<VARIANT> none;
+    if (CallPage(u"Edit_Find", none, nullptr) || !m_pControl || !GetFindParameters()) return;
+    // A new search starts again at the body's edge.
+    m_bFindMark = false;
+    if (!CEditorsFindReplaceDialog::ShowOpenFor(this, true)) CEditorsFindReplaceDialog::CreateFor(this, true);
+}
+
+LRESULT CWebEdit::OnFindDialogMessage(WPARAM, LPARAM lParam)
+{
+    CEditorsFindReplaceDialog* dialog = CEditorsFindReplaceDialog::FromNotification(lParam);
+    if (!dialog || !dialog->FindNext() || !m_pControl) return 0;
+    dialog->StoreNotifiedOptions();
+    PageFind::Next(*m_pControl, GetFindParameters()->searchDown, m_bFindMark);
+    return 0;
+}
+
+void CWebEdit::OnFindNext()
+{
+    if (m_pControl && m_bBrowserFind) PageFind::Next(*m_pControl, true, m_bFindMark);
+}
+
+void CWebEdit::OnFindPrevious()
+{
+    if (m_pControl && m_bBrowserFind) PageFind::Next(*m_pControl, false, m_bFindMark);
+}
+
+void CWebEdit::OnUpdateFindAgain(CCmdUI* pCmdUI)
+{
+    const CXFindParameters* s = GetFindParameters();
+    pCmdUI->Enable(m_pControl && m_bBrowserFind && s && !s->findWhat.IsEmpty());
+}
+
+void CWebEdit::OnPrint()
+{
+    if (m_pControl) m_pControl->ExecWB(kExecPrint);
+}
+
+void CWebEdit::OnPrintSetup()
+{
+    if (m_pControl) m_pControl->ExecWB(kExecPageSetup);
+}
 void CWebEdit::OnClaimed() {}
 
 bool CWebEdit::PageHas(LPCTSTR function)

@@ -29,6 +29,8 @@ constexpr UINT UM_WEBEDIT_UPDATE = 35327;
 
 class CCmdUI;
 class CWebDoc;
+class ControlSiteSecurity;
+struct IInternetSecurityManager;
 class CWebEditCommand;
 namespace vesk::html {
 class WebBrowserControl;
@@ -55,10 +57,9 @@ void SetWebEditServices(const WebEditServices& services);
 // Gives the control's pages the program's external object (`window.external`)
 // and reports a page that does not answer a call in the output.
 void ConnectPageToProgram(vesk::html::WebBrowserControl* control);
-// At each page a view's control shows: the external object for a page the
-// program trusts in a view it pointed at `opened` (see PageTrust.h); none
-// for any other, with a trace line.
-void ConnectTrustedPage(vesk::html::WebBrowserControl* control, const CString& url, const CString& opened);
+// At each page a view's control shows: a trace line when the control's site
+// did not let the page reach the program (see ControlSiteSecurity.h).
+void TraceRefusedPage(vesk::html::WebBrowserControl* control, const CString& url);
 
 class CWebEdit : public CView, public vesk::html::BrowserEvents {
     DECLARE_DYNCREATE(CWebEdit)
@@ -92,6 +93,11 @@ public:
 
     CWebDoc* GetWebDoc() const;
     vesk::html::WebBrowserControl* GetControl() const { return m_pControl; }
+    // The security answers of the control's site: the pages that reach the
+    // program (the editor page's site, the program's own web site, what the
+    // grant script allows, local files) get scripting and objects allowed,
+    // others the browser's rule; a short policy buffer gets S_FALSE.
+    IInternetSecurityManager* GetSiteSecurity() const;
 
     // --- Calls into the page (what the document uses).
     // Commits changed popup editors, then "File_Save"(path, autoSave); its
@@ -162,8 +168,11 @@ protected:
     BOOL m_bDialogMode = FALSE;
     BOOL m_bShowOnLoad = FALSE;
     BOOL m_bBrowserFind = TRUE;
+    // A match was found since Edit/Find: the next search starts after it.
+    bool m_bFindMark = false;
     BOOL m_bPageStarting = FALSE;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
+    ControlSiteSecurity* m_pSiteSecurity = nullptr; // one reference
     CWebEditCommandStacks m_stacks;
     AttachedClients m_clients;
     // Popups
@@ -192,7 +201,18 @@ protected:
     afx_msg void OnCut();
     afx_msg void OnPaste();
     afx_msg void OnReplace();
+    // Edit/Find: the page's "Edit_Find"; without one the program's find
+    // dialog over the page, whose searches, Find next and Find previous
+    // select the matches in the page (see PageFind).
     afx_msg void OnFind();
+    afx_msg void OnFindNext();
+    afx_msg void OnFindPrevious();
+    afx_msg void OnUpdateFindAgain(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnFindDialogMessage(WPARAM wParam, LPARAM lParam);
+    // File/Print and File/Print Setup: the engine's print dialog and page
+    // setup.
+    afx_msg void OnPrint();
+    afx_msg void OnPrintSetup();
     afx_msg void OnUndo();
     afx_msg void OnRedo();
     afx_msg void OnRepeat();

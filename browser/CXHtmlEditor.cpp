@@ -7,6 +7,8 @@
 #include "browser/CXHtmlCutCommand.h"
 #include "browser/CXHtmlDeleteCommand.h"
 #include "browser/CXHtmlEditorDispatch.h"
+#include "browser/ControlSiteSecurity.h"
+#include "browser/PageTrust.h"
 #include "browser/GlyphTable.h"
 #include "browser/HtmlBodyWriter.h"
 #include "browser/HtmlPieceSplitter.h"
@@ -114,9 +116,21 @@ ON_UPDATE_COMMAND_UI(kCmdReplaceNext, OnUpdateReplaceNext)
 ON_REGISTERED_MESSAGE(CXHtmlEditor::s_findReplaceMessage, OnFindReplaceMessage)
 END_MESSAGE_MAP()
 
-CXHtmlEditor::CXHtmlEditor() : m_guard(PostNotice) { m_snap.SetGridSize(kDefaultGridSize); }
+CXHtmlEditor::CXHtmlEditor()
+    : m_pSiteSecurity(ControlSiteSecurity::Create(
+          [this](const CString& url) { return PageMayReachProgram(url, m_strScript); }, INET_E_DEFAULT_ACTION)),
+      m_guard(PostNotice)
+{
+    m_snap.SetGridSize(kDefaultGridSize);
+}
 
-CXHtmlEditor::~CXHtmlEditor() = default;
+CXHtmlEditor::~CXHtmlEditor()
+{
+    m_pSiteSecurity->Detach();
+    m_pSiteSecurity->Release();
+}
+
+IInternetSecurityManager* CXHtmlEditor::GetSiteSecurity() const { return m_pSiteSecurity; }
 
 void CXHtmlEditor::OnDraw(CDC*) {}
 
@@ -144,6 +158,7 @@ int CXHtmlEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
     // Positioned elements are moved by dragging; the snap host places them.
     if (m_pControl) {
+        m_pControl->SetClientSite(static_cast<IServiceProvider*>(m_pSiteSecurity));
         vesk::html::DesignPositioning::Enable(*m_pControl, [this](RECT& rect, int handle) { m_snap.SnapRect(rect, handle); });
         // Table borders are dragged to resize rows and columns.
         vesk::html::DesignTableSizing::Enable(*m_pControl, m_tableDesigner.MakeHost());
@@ -155,6 +170,7 @@ void CXHtmlEditor::OnDestroy()
 {
     if (m_pControl) {
         m_pControl->SetEvents(nullptr);
+        m_pControl->SetClientSite(nullptr);
         vesk::html::DesignPositioning::Enable(*m_pControl, {});
         vesk::html::DesignTableSizing::Enable(*m_pControl, {});
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);

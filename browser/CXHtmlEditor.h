@@ -25,6 +25,8 @@ class WebBrowserControl;
 }
 class CSourceEdit;
 class CXHtmlEditCommand;
+class ControlSiteSecurity;
+struct IInternetSecurityManager;
 
 class CXHtmlEditor : public CView, public vesk::html::BrowserEvents {
     DECLARE_DYNCREATE(CXHtmlEditor)
@@ -40,6 +42,11 @@ public:
 
     // The hosted control (null without a display).
     vesk::html::WebBrowserControl* GetControl() const { return m_pControl; }
+    // The security answers of the control's site: the pages that reach the
+    // program (local files, the page the tab names, what the grant script
+    // allows) get scripting and objects allowed, others the browser's rule;
+    // a short policy buffer also gets the browser's rule.
+    IInternetSecurityManager* GetSiteSecurity() const;
     // Loads the source document's text into the page when it changed since
     // the last load or write-back.
     void LoadFromSource();
@@ -152,6 +159,7 @@ private:
     BOOL m_bDesignMode = TRUE;
     CDocument* m_pFrameDocument = nullptr;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
+    ControlSiteSecurity* m_pSiteSecurity = nullptr; // one reference
     CSourceEdit* m_pSourceView = nullptr;
     CXHtmlDesignerPopup m_guard;
     bool m_bWritingBack = false;

@@ -2,6 +2,7 @@
 // search settings, searching the page's text and replacing the selected
 // match as the user's own edit of the page.
 #include "browser/CXHtmlEditor.h"
+#include "browser/PageFind.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "editor/dialogs/CEditorsFindReplaceDialog.h"
@@ -27,16 +28,8 @@ void CXHtmlEditor::OpenFindDialog(bool findOnly)
 
 bool CXHtmlEditor::FindOnPage(bool forward)
 {
-    CXFindParameters* s = GetFindParameters();
-    if (!m_pControl || s->findWhat.IsEmpty()) return false;
-    const unsigned flags = (s->wholeWord ? vesk::html::PageSelection::WholeWord : 0u) |
-                           (s->caseSensitive ? vesk::html::PageSelection::MatchCase : 0u);
     // After Edit/Find the search starts again at the body's edge.
-    const bool found = vesk::html::PageSelection(*m_pControl).Find(s->findWhat.GetString(), forward, flags, m_bFindMark);
-    if (found) m_bFindMark = true;
-    else ::MessageBeep(MB_OK);
-    s->AddToHistories(CEditorsFindReplaceDialog::SettingsFlags());
-    return found;
+    return m_pControl && PageFind::Next(*m_pControl, forward, m_bFindMark);
 }
 
 void CXHtmlEditor::ReplaceNext()

@@ -2,6 +2,8 @@
 // `window.external`: the pages the program itself put there, and the
 // addresses the user trusts. A page a page led to by itself at another site
 // gets no program objects, so a link cannot hand the program to the web.
+// The views' control sites answer the browser's security questions by this
+// rule (see ControlSiteSecurity.h); the browser asks them at every page.
 #pragma once
 
 #include "platform/base/CString.h"

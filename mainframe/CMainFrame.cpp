@@ -745,6 +745,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     };
     g_pfnAskReloadChoice = AskReloadChoiceWithDialog;
     // Outside changes end
+    // A file that cannot be deleted now (a backup copy still open elsewhere)
+    // is deleted by the main window later.
+    g_pfnDeleteFileLater = [](const CString& path) {
+        PostToMainFrame(UM_DELETE_FILE_LATER, 0, reinterpret_cast<LPARAM>(new DeleteFileLaterRequest{path}));
+    };
     g_pfnEditorCreatePanMarker = [](CWnd* editor) -> CWnd* {
         auto* marker = new CMouseWheelWnd;
         if (marker->Create(editor)) return marker;

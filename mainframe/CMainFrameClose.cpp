@@ -361,6 +361,7 @@ void CMainFrame::OnDestroy()
         g_pfnIsActiveEditorDocument = nullptr;
         g_pfnPostReloadDocument = nullptr;
         g_pfnAskReloadChoice = nullptr;
+        g_pfnDeleteFileLater = nullptr;
     }
     g_fullScreenHandler.DestroyCloseWindow();
     // Child frames: the show state the documents' windows had last.

@@ -100,6 +100,10 @@ public:
     // The title by the title rule: the file title or the shortened path, and
     // "*" while modified.
     CString BuildTitle();
+    // The caption of a file's window: its file title (in the case on disk)
+    // when "MaxCaptionAbbreviatedNameLength" is below 9, else its path
+    // shortened to that many characters; "*" appended when modified.
+    static CString CaptionOfFile(const CString& path, BOOL modified);
     // The last-write time of a file in 100 ns units, 0 when it is missing.
     static ULONGLONG FileWriteTime(const CString& path);
 

@@ -177,10 +177,16 @@ CString CEditorsDoc::BuildTitle()
         path = m_pLinkedDocument->GetPathName();
         modified = m_pLinkedDocument->IsModified();
     }
+    if (!path.IsEmpty()) return CaptionOfFile(path, modified);
+    CString title = GetTitle();
+    if (modified && title.Find(u'*') < 0) title += u"*";
+    return title;
+}
+
+CString CEditorsDoc::CaptionOfFile(const CString& path, BOOL modified)
+{
     CString title;
-    if (path.IsEmpty()) {
-        title = GetTitle();
-    } else if (g_nMaxCaptionAbbreviatedNameLength < 9) {
+    if (g_nMaxCaptionAbbreviatedNameLength < 9) {
         CString onDisk = path;
         CorrectFileNameCase(onDisk);
         GetFileTitlePart(onDisk, title);

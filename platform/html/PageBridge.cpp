@@ -99,13 +99,30 @@ PageBridge::~PageBridge()
     *alive_ = false;
     for (IDispatch* d : objects_)
         if (d) d->Release();
+    if (external_) external_->Release();
 }
 
 void PageBridge::SetExternal(IDispatch* external)
 {
     if (external) external->AddRef();
+    if (external_) external_->Release();
+    external_ = external;
+    PublishExternal();
+}
+
+void PageBridge::AllowExternal(bool allowed)
+{
+    allowed_ = allowed;
+    PublishExternal();
+}
+
+void PageBridge::PublishExternal()
+{
+    IDispatch* reached = allowed_ ? external_ : nullptr;
+    if (objects_[0] == reached) return;
+    if (reached) reached->AddRef();
     if (objects_[0]) objects_[0]->Release();
-    objects_[0] = external;
+    objects_[0] = reached;
 }
 
 void PageBridge::Reset()

@@ -47,6 +47,11 @@ public:
 
     // The object the page finds as `window.external` (one reference taken).
     void SetExternal(IDispatch* external);
+    // Whether the page now shown may reach that object: a page that may not
+    // finds an external object without members. The control decides at
+    // each page; a bridge on its own lets its page reach it.
+    void AllowExternal(bool allowed);
+    bool ExternalAllowed() const { return allowed_; }
     // The page was replaced: the objects it held are let go.
     void Reset();
 
@@ -104,7 +109,12 @@ private:
     std::u16string ReportError(std::u16string_view request);
 
     WebBrowserControl* control_;
-    std::vector<IDispatch*> objects_; // by handle; 0 is the external object
+    // Makes handle 0 the external object when the page may reach it, else none.
+    void PublishExternal();
+
+    std::vector<IDispatch*> objects_; // by handle; 0 is what the page reaches as the external object
+    IDispatch* external_ = nullptr;   // the program's external object (one reference)
+    bool allowed_ = true;
     int depth_ = 0;
     // Cleared when the bridge goes: a call into the page waits while the
     // program serves messages, which may close the page's window.

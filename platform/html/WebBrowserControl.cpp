@@ -18,6 +18,7 @@
 #include "platform/html/PageDocument.h"
 #include "platform/html/PageFileDrops.h"
 #include "platform/html/WebBrowserAutomation.h"
+#include "platform/com/ComPtr.h"
 
 #include <webkit2/webkit2.h>
 
@@ -174,8 +175,12 @@ struct WebBrowserControl::Signals {
             break;
         case WEBKIT_LOAD_REDIRECTED: break;
         case WEBKIT_LOAD_COMMITTED:
-            // The page the bridge served is gone with the objects it held.
-            if (self->bridge_) self->bridge_->Reset();
+            // The page the bridge served is gone with the objects it held;
+            // the new one reaches the program only where the site allows it.
+            if (self->bridge_) {
+                self->bridge_->Reset();
+                self->bridge_->AllowExternal(self->PageMayUseProgramObjects(url));
+            }
             self->showingError_ = url.find(kErrorPageName) != std::u16string::npos && self->showingError_;
             self->readyState_ = ReadyState::Interactive;
             if (self->events_) self->events_->NavigateComplete2(url);
@@ -404,6 +409,7 @@ WebBrowserControl::~WebBrowserControl()
     }
     delete bridge_;
     bridge_ = nullptr;
+    if (IUnknown* site = std::exchange(site_, nullptr)) site->Release();
     for (HGLOBAL& block : pageSetup_)
         if (block) GlobalFree(std::exchange(block, nullptr));
     if (view_) {
@@ -415,6 +421,38 @@ WebBrowserControl::~WebBrowserControl()
         if (auto* d = display::GtkDisplay::Instance()) d->NativeChildren().Detach(hwnd_);
         view_ = nullptr;
     }
+}
+
+void WebBrowserControl::SetClientSite(IUnknown* site)
+{
+    if (site) site->AddRef();
+    if (IUnknown* old = std::exchange(site_, site)) old->Release();
+}
+
+bool WebBrowserControl::PageMayUseProgramObjects(std::u16string_view url) const
+{
+    CComPtr<IInternetSecurityManager> manager;
+    CComPtr<IServiceProvider> services;
+    if (site_ && SUCCEEDED(site_->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services))) && services)
+        services->QueryService(SID_SInternetSecurityManager, IID_IInternetSecurityManager,
+                               reinterpret_cast<void**>(&manager));
+    const std::u16string address(url);
+    const auto startsWith = [&](std::u16string_view scheme) {
+        if (address.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if ((address[i] >= u'A' && address[i] <= u'Z' ? address[i] + 32 : address[i]) != scheme[i]) return false;
+        return true;
+    };
+    const bool localMachine = startsWith(u"file:") || startsWith(u"about:");
+    for (const DWORD action : {URLACTION_SCRIPT_RUN, URLACTION_ACTIVEX_RUN}) {
+        DWORD policy = URLPOLICY_DISALLOW;
+        const HRESULT answer = manager ? manager->ProcessUrlAction(address.c_str(), action, reinterpret_cast<BYTE*>(&policy),
+                                                                   sizeof policy, nullptr, 0, PUAF_DEFAULT, 0)
+                                       : INET_E_DEFAULT_ACTION;
+        const bool allowed = answer == S_OK ? policy == URLPOLICY_ALLOW : localMachine;
+        if (!allowed) return false;
+    }
+    return true;
 }
 
 LRESULT CALLBACK WebBrowserControl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -47,6 +47,20 @@ public:
     HWND GetHwnd() const { return hwnd_; }
     void SetEvents(BrowserEvents* events) { events_ = events; }
 
+    // The control's site, as the hosting view gives it (one reference kept;
+    // null lets go). At each page the control asks the site's
+    // IServiceProvider for its IInternetSecurityManager (service and
+    // interface SID_SInternetSecurityManager) and lets the page's scripts
+    // reach `window.external` and the program objects it hands out only
+    // when the manager allows both running scripts (URLACTION_SCRIPT_RUN)
+    // and running objects (URLACTION_ACTIVEX_RUN) there.
+    void SetClientSite(IUnknown* site);
+    // What the control decides for a page at `url`. Where the site has no
+    // manager or leaves an action to the browser (INET_E_DEFAULT_ACTION,
+    // S_FALSE), the browser's own rule applies: pages of the local machine
+    // ("file:" and "about:") are allowed, pages from anywhere else are not.
+    bool PageMayUseProgramObjects(std::u16string_view url) const;
+
     // Navigates to an address (a path is taken as a file); the target frame
     // and the extra headers are accepted and, for the top document, ignored.
     // E_INVALIDARG for an empty address.
@@ -152,6 +166,7 @@ private:
     HWND hwnd_ = nullptr;
     WebKitWebView* view_ = nullptr;
     BrowserEvents* events_ = nullptr;
+    IUnknown* site_ = nullptr; // one reference
     ReadyState readyState_ = ReadyState::Uninitialized;
     bool failed_ = false;       // the current load failed (its error page follows)
     bool showingError_ = false; // the page shown is the error page

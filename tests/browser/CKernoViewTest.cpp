@@ -4,6 +4,7 @@
 #include "platform/com/objbase.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "tests/browser/SiteSecurityAsk.h"
 
 #include "platform/base/utf.h"
 
@@ -109,6 +110,26 @@ TEST_F(KernoViewPreview, OnlyThePagesTheProgramOpenedReachIt)
     // A program that opened a local file trusts no web site.
     view->Navigate(u"/home/u/help/page.html");
     EXPECT_FALSE(view->PageMayReachProgram(u"https://docs.example.org/guide/"));
+}
+
+// The browser asks the view's control site what a page may do: the pages
+// that reach the program get the site's table (a short policy buffer S_FALSE),
+// others the browser's own rule.
+TEST_F(KernoViewPreview, ItsSiteAnswersForThePagesThatReachTheProgram)
+{
+    view->Navigate(u"https://Docs.Example.org/guide/index.html");
+    IInternetSecurityManager* site = view->GetSiteSecurity();
+    ASSERT_NE(site, nullptr);
+    constexpr DWORD kNone = SiteAnswer::kUnwritten;
+    ExpectSiteAnswers(site, {
+        {u"file:///home/u/help/page.html", 0x1605, 4, S_OK, URLPOLICY_JAVA_LOW},
+        {u"file:///home/u/help/page.html", 0x1200, 4, S_OK, URLPOLICY_ALLOW},
+        {u"file:///home/u/help/page.html", 0x1A00, 4, INET_E_DEFAULT_ACTION, kNone},
+        {u"file:///home/u/help/page.html", 0x1400, 3, S_FALSE, kNone},
+        {u"https://docs.example.org/guide/second.html", 0x1400, 4, S_OK, URLPOLICY_ALLOW},
+        {u"http://docs.example.org/guide/", 0x1400, 4, INET_E_DEFAULT_ACTION, kNone},
+        {u"https://evil.example.net/", 0x1200, 4, INET_E_DEFAULT_ACTION, kNone},
+    });
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "browser/CWebDoc.h"
 
+#include "app/shell/AppFolders.h"
+#include "editor/document/CEditorsDoc.h"
+#include "editor/document/DocumentHooks.h"
 #include "platform/mfc/CMultiDocTemplate.h"
 
+#include "platform/base/utf.h"
 #include "platform/base/wstring.h"
 #include "tests/platform/base/TempTree.h"
 
@@ -10,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,102 @@ TEST_F(WebDocTest, TheBackupNameIsNewInTheFolderAndNamesTheFile)
     const std::string bare =
         std::filesystem::path(vesk::Utf16ToUtf8(CWebDoc::BackupName(folder, u"/work/README").View())).filename();
     EXPECT_EQ(bare.rfind("README_", 0), 0u) << bare;
+}
+
+// The window's title: the file's title, or its path shortened to the
+// configured length, with "*" while modified; an untitled page keeps its
+// title and is marked the same way; a read-only file takes no mark.
+TEST_F(WebDocTest, TitlesFollowTheCaptionLengthAndTheModifiedState)
+{
+    const int savedLength = g_nMaxCaptionAbbreviatedNameLength;
+    MakeFile("notes/todo.npg", "text");
+    MakeFile("notes/fixed.npg", "text", 0444);
+    struct Case {
+        int captionLength;
+        const char* file;
+        bool modified;
+        std::string title; // "<path>" stands for the whole path
+    };
+    const Case cases[] = {
+        {8, "notes/todo.npg", false, "todo"},
+        {8, "notes/todo.npg", true, "todo*"},
+        {1000, "notes/todo.npg", false, "<path>"},
+        {1000, "notes/todo.npg", true, "<path>*"},
+        {8, "notes/fixed.npg", true, "fixed"},
+    };
+    for (const Case& c : cases) {
+        g_nMaxCaptionAbbreviatedNameLength = c.captionLength;
+        CWebDoc doc;
+        doc.SetPathName(P(c.file).c_str(), FALSE);
+        doc.SetModifiedFlag(c.modified);
+        std::string want = c.title;
+        if (want.rfind("<path>", 0) == 0) want = N(c.file) + want.substr(6);
+        EXPECT_EQ(vesk::Utf16ToUtf8(doc.GetTitle().View()), want) << c.file << " " << c.captionLength;
+    }
+    // A long path is shortened to the length, its file name kept.
+    g_nMaxCaptionAbbreviatedNameLength = 20;
+    CWebDoc shortened;
+    shortened.SetPathName(P("notes/todo.npg").c_str(), FALSE);
+    EXPECT_LE(shortened.GetTitle().GetLength(), 20);
+    EXPECT_EQ(shortened.GetTitle().Right(8), CString(u"todo.npg"));
+    shortened.SetModifiedFlag(TRUE);
+    EXPECT_EQ(shortened.GetTitle().Right(9), CString(u"todo.npg*"));
+
+    CWebDoc untitled;
+    untitled.SetTitle(u"Notes1");
+    untitled.SetModifiedFlag(TRUE);
+    EXPECT_EQ(untitled.GetTitle(), CString(u"Notes1*"));
+    untitled.SetModifiedFlag(TRUE);
+    EXPECT_EQ(untitled.GetTitle(), CString(u"Notes1*"));
+    untitled.SetModifiedFlag(FALSE);
+    EXPECT_EQ(untitled.GetTitle(), CString(u"Notes1"));
+    g_nMaxCaptionAbbreviatedNameLength = savedLength;
+}
+
+// A reload renews the backup copy in the data folder's Temp folder; a copy
+// that cannot be deleted is handed over for a later try (the main window's
+// UM_DELETE_FILE_LATER), and closing deletes the last copy.
+TEST_F(WebDocTest, TheBackupIsRenewedAndOneThatCannotGoIsDeletedLater)
+{
+    const CString savedData = g_dataPath;
+    const bool savedAutoSave = g_bAutoSaveFiles;
+    auto* const savedLater = g_pfnDeleteFileLater;
+    static std::vector<CString> later;
+    later.clear();
+    g_pfnDeleteFileLater = [](const CString& path) { later.push_back(path); };
+    g_dataPath = P("data").c_str();
+    g_bAutoSaveFiles = true;
+    MakeFile("notes/todo.npg", "first");
+
+    CMultiDocTemplate pages(0, RUNTIME_CLASS(CWebDoc), nullptr, nullptr);
+    auto* doc = static_cast<CWebDoc*>(pages.CreateNewDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->SetPathName(P("notes/todo.npg").c_str(), FALSE);
+    EXPECT_EQ(doc->CheckOutsideChange(TRUE), 1);
+    const std::string first = vesk::Utf16ToUtf8(doc->GetBackupPath().View());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.rfind(N("data/Temp/todo_npg"), 0), 0u) << first;
+    EXPECT_EQ(Read(first.substr(N("").size() + 1)), "first");
+
+    // The copy cannot be deleted (a folder with a file now stands there).
+    std::filesystem::remove(first);
+    MakeFile(first.substr(N("").size() + 1) + "/inside.txt");
+    MakeFile("notes/todo.npg", "second");
+    EXPECT_EQ(doc->CheckOutsideChange(TRUE), 1);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(vesk::Utf16ToUtf8(later[0].View()), first);
+    const std::string second = vesk::Utf16ToUtf8(doc->GetBackupPath().View());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Read(second.substr(N("").size() + 1)), "second");
+
+    doc->OnCloseDocument();
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(later.size(), 1u);
+
+    g_pfnDeleteFileLater = savedLater;
+    g_bAutoSaveFiles = savedAutoSave;
+    g_dataPath = savedData;
 }
 
 } // namespace

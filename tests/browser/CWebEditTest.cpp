@@ -1,7 +1,10 @@
 #include "browser/CWebDoc.h"
 #include "browser/CWebEdit.h"
 
+#include "app/shell/AppFolders.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/workspace/CWorkspaceDoc.h"
+#include "scripting/HostScriptData.h"
 #include "editor/view/EditorMessages.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMDIChildWnd.h"
@@ -10,6 +13,7 @@
 #include "platform/base/utf.h"
 
 #include "tests/app/MdiTestApp.h"
+#include "tests/browser/SiteSecurityAsk.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +187,48 @@ TEST_F(WebEditViewTest, AShortcutFileOpensTheAddressItHoldsOrNothing)
         EXPECT_EQ(std::u16string(view->GetCurrentUrl().GetString()), c.current) << c.what;
     }
     EXPECT_TRUE(env->messages.empty());
+}
+
+// The page editor's control site answers the browser for the pages that
+// reach the program: local files, the editor page's own site, the program's
+// web site (the host of master.ini's "OnlineUrl") and the addresses the
+// user's grant script allows get scripting and objects; any other address,
+// and a policy buffer too small, get no answer of the site's.
+TEST_F(WebEditViewTest, ItsSiteAnswersForTheProgramsPagesAndTheGrantedOnes)
+{
+    const CString savedOnline = g_onlineUrl;
+    const CString savedTools = g_toolsPath;
+    g_onlineUrl = u"https://Home.Example.com/start";
+    g_toolsPath = P("Tools").c_str();
+    MakeFile("Tools/EventHandlers/Application/onGrantUrlSecurityRequest.script",
+             "!!script\nfunction OnEvent(url) { return url.indexOf('/granted/') > 0; }\n!!/script\n");
+    CWebEdit* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->NavigateTo(u"https://pages.example.org/editor/Notes.html");
+    IInternetSecurityManager* site = view->GetSiteSecurity();
+    ASSERT_NE(site, nullptr);
+    constexpr DWORD kNone = SiteAnswer::kUnwritten;
+    ExpectSiteAnswers(site, {
+        {u"file:///work/notes/page.html", 0x1400, 4, S_OK, URLPOLICY_ALLOW},
+        {u"file:///work/notes/page.html", 0x1605, 4, S_OK, URLPOLICY_JAVA_LOW},
+        {u"file:///work/notes/page.html", 0x1A00, 4, INET_E_DEFAULT_ACTION, kNone},
+        {u"file:///work/notes/page.html", 0x1200, 3, S_FALSE, kNone},
+        {u"https://pages.example.org/editor/other.html", 0x1200, 4, S_OK, URLPOLICY_ALLOW},
+        {u"https://home.example.com/news/", 0x1400, 4, S_OK, URLPOLICY_ALLOW},
+        {u"https://home.example.com/news/", 0x1C10, 4, S_OK, URLPOLICY_JAVA_LOW},
+        // The domain named anywhere else in an address is no visit to it.
+        {u"https://home.example.com.evil.net/", 0x1400, 4, INET_E_DEFAULT_ACTION, kNone},
+        {u"https://evil.net/home.example.com/", 0x1400, 4, INET_E_DEFAULT_ACTION, kNone},
+        {u"https://far.example.net/granted/x.html", 0x1400, 4, S_OK, URLPOLICY_ALLOW},
+        {u"https://far.example.net/granted/x.html", 0x1400, 3, S_FALSE, kNone},
+        {u"https://far.example.net/refused/x.html", 0x1400, 4, INET_E_DEFAULT_ACTION, kNone},
+    });
+    // Without an online address no web site is the program's own.
+    g_onlineUrl = u"";
+    EXPECT_EQ(AskSite(site, u"https://home.example.com/news/", 0x1400).result, INET_E_DEFAULT_ACTION);
+    ReleaseThreadScripts();
+    g_toolsPath = savedTools;
+    g_onlineUrl = savedOnline;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/WakeUpEvent.h"
 #include "app/shell/CStopCommand.h"
+#include "editor/document/DocumentHooks.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "mainframe/ScriptRequestRecords.h"
@@ -321,6 +322,20 @@ TEST_F(CMainFrameScriptsTest, AFileThatCannotBeDeletedYetIsKeptForLater)
         EXPECT_EQ(Frame()->m_filesToDelete.GetCount() - before, c.kept ? 1 : 0) << c.rel;
         if (c.kept) EXPECT_EQ(Frame()->m_filesToDelete.GetTail(), path);
     }
+}
+
+// The documents' hook for a file they could not delete (a backup copy) is
+// the main window's: the file is kept for a later try.
+TEST_F(CMainFrameScriptsTest, DocumentsHandFilesTheyCannotDeleteToTheMainWindow)
+{
+    ASSERT_NE(g_pfnDeleteFileLater, nullptr);
+    MakeFile("late/busy/inside.txt");
+    const CString path = P("late/busy").c_str();
+    const INT_PTR before = Frame()->m_filesToDelete.GetCount();
+    g_pfnDeleteFileLater(path);
+    dt::PumpUntilIdle();
+    ASSERT_EQ(Frame()->m_filesToDelete.GetCount() - before, 1);
+    EXPECT_EQ(Frame()->m_filesToDelete.GetTail(), path);
 }
 
 TEST_F(CMainFrameScriptsTest, ADdeExecuteFindsNoServerButSetsItsCompletionEvent)

@@ -153,7 +153,7 @@ TEST_F(PopupEditorTest, TypedLinesComeBackToTheScriptWhenThePopupCloses)
 
     // The typed text changed the page's document: leaving asks about it, and
     // No leaves the file as it was.
-    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Todo*") != std::string::npos; }))
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Todo.npg*") != std::string::npos; }))
         << WindowTitle(main);
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));

@@ -6,11 +6,14 @@
 #include "tests/program/ProgramHarness.h"
 #include "tests/program/XdndSource.h"
 
+#include "tests/platform/net/LoopbackHttpServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -119,14 +122,26 @@ protected:
         return n;
     }
     // The type and its page, and a file of the type.
-    void AddNotesType(const std::string& saveAnswer)
+    void AddNotesType(const std::string& saveAnswer) { AddNotesTypeWithPage(EditorPage(saveAnswer)); }
+    void AddNotesTypeWithPage(const std::string& html)
     {
-        page_ = Program().AddDocument("editor/NotesEditor.html", EditorPage(saveAnswer));
+        page_ = Program().AddDocument("editor/NotesEditor.html", html);
         document_ = Program().AddDocument("todo.npg", "first line of todo\nsecond\n");
         Program().AddTool("EventHandlers/Startup/onStartup.script",
                           "!!script\nfunction OnNotify() {\n"
                           "  Application.createDocumentType('Notes page', 'Notes', 'Notes pages', '.npg', '" +
                               page_.string() + "');\n}\n!!/script\n");
+    }
+    // Starts with a script on Ctrl+Shift+F6 that shows the next of the
+    // files at each press.
+    XWindow StartShowingInTurn(const std::vector<std::filesystem::path>& files)
+    {
+        std::string list;
+        for (const auto& file : files) list += (list.empty() ? "'" : ", '") + file.string() + "'";
+        return StartWithCommand("  var runs = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
+                                "  Application.setConfiguration('Check', 'runs', String(runs));\n"
+                                "  var files = [" + list + "];\n"
+                                "  if (runs <= files.length) Application.showGeneratedPage(files[runs - 1]);\n");
     }
     // Starts with a script on Ctrl+Shift+F6 whose DoCommand runs `body`.
     XWindow StartWithCommand(const std::string& body)
@@ -135,12 +150,12 @@ protected:
             Program().AddTool("Check/run.script", "!!script\nfunction DoCommand(id, p) {\n" + body + "}\n!!/script\n");
         return StartWithScriptOnCtrlShiftF6(script);
     }
-    // The page's window: the main window's title names the file (its title,
-    // "*" while modified).
+    // The page's window: the main window's title names the file (its path,
+    // shortened as the text editors' are, "*" while modified).
     bool ShowsFile(XWindow main, bool modified)
     {
         const std::string title = WindowTitle(main);
-        const bool star = title.find("todo*") != std::string::npos;
+        const bool star = title.find("todo.npg*") != std::string::npos;
         return title.find("todo") != std::string::npos && star == modified;
     }
     // Starts with the file shown in its page and waits for the page.
@@ -735,6 +750,205 @@ document.addEventListener('click', closeNow);
     ASSERT_TRUE(Click(dialog, info->width / 2, info->height / 2));
     EXPECT_TRUE(WaitUntil([&] { return Called("closing true"); })) << Calls();
     EXPECT_TRUE(WaitForNoWindowByTitle("^Script Dialog$"));
+    const auto code = Program().Terminate();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// An editor page of words that notes what is selected in it ("selected"
+// with the paragraph and the text). A file whose text begins with "own" gets
+// the page with its own "Edit_Find".
+std::string WordsPage()
+{
+    return R"HTML(<!DOCTYPE html><html><head><title>Words editor</title><script>
+var app = window.external.Application;
+function log(s) {
+  var n = Number(app.getConfiguration('Page', 'n', '0')) + 1;
+  app.setConfiguration('Page', 'n', String(n));
+  app.setConfiguration('Page', 'call' + n, s);
+}
+function Application_Init(w) {
+  var x = new XMLHttpRequest();
+  x.open('GET', 'file://' + w.destinationPath, false);
+  x.send();
+  var text = x.responseText.split('\n')[0];
+  if (text.indexOf('own') == 0) window.Edit_Find = function () { log('Edit_Find'); };
+  log('Application_Init ' + text);
+  return true;
+}
+var noted = '';
+document.addEventListener('selectionchange', function () {
+  var s = window.getSelection();
+  var now = s.rangeCount && String(s) != '' ? 'selected ' + s.anchorNode.parentNode.id + ' ' + String(s) : '';
+  if (now != '' && now != noted) log(noted = now);
+});
+</script></head>
+<body style="margin:0;background:rgb(250,220,60)">
+<p id="one" style="font-size:40px;margin:20px">alpha gamma</p>
+<p id="two" style="font-size:40px;margin:20px">beta gamma</p>
+</body></html>
+)HTML";
+}
+
+class WebEditorWordsTest : public WebEditorTest {
+protected:
+    // The last selection the page noted.
+    std::string LastSelected()
+    {
+        const std::string calls = Calls();
+        const size_t at = calls.rfind("selected ");
+        return at == std::string::npos ? "" : calls.substr(at, calls.find('\n', at) - at);
+    }
+    // Starts with the words page on the files, the first one shown.
+    XWindow OpenWords(const std::vector<std::filesystem::path>& files)
+    {
+        AddNotesTypeWithPage(WordsPage());
+        const XWindow main = StartShowingInTurn(files);
+        if (!main || !Key("ctrl+shift+F6")) return 0;
+        if (!WaitUntil([&] { return Called("Application_Init plain words"); }, kFirstPageLimit) ||
+            !WaitUntil([&] { return PixelsOf(main, kPage, "words") > 3000; }))
+            return 0;
+        return main;
+    }
+};
+
+// Edit/Find on a page without its own find: the program's find dialog over
+// the page, whose Find Next selects the first match and then the next;
+// Shift+F3 and F3 go back and forth between them, and Edit/Copy takes the
+// match. A page with its own "Edit_Find" gets the call and no dialog.
+TEST_F(WebEditorWordsTest, FindSelectsTheMatchesOfAPageWithoutItsOwnFind)
+{
+    const auto plain = Program().AddDocument("words.npg", "plain words\n");
+    const auto own = Program().AddDocument("own.npg", "own find\n");
+    const XWindow main = OpenWords({plain, own});
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+f"));
+    const XWindow dialog = WaitForWindowByTitle("^Find$");
+    ASSERT_NE(dialog, 0u) << "Edit/Find did not open the find dialog";
+    ASSERT_TRUE(FocusWindow(dialog));
+    ASSERT_TRUE(TypeText("gamma"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return LastSelected() == "selected one gamma"; })) << Calls();
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return LastSelected() == "selected two gamma"; })) << Calls();
+    Program().SettledShot(main, "web-editor-find");
+    KeepShot("web-editor-find", "web-editor-find");
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Find$"));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("shift+F3"));
+    EXPECT_TRUE(WaitUntil([&] { return LastSelected() == "selected one gamma"; })) << Calls();
+    ASSERT_TRUE(Key("F3"));
+    EXPECT_TRUE(WaitUntil([&] { return LastSelected() == "selected two gamma"; })) << Calls();
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("c"));
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ReadClipboard()) == "gamma"; })) << "copied: [" << copied << "]";
+
+    // The page with its own find.
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("Application_Init own find"); })) << Calls();
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "own.npg"); })) << WindowTitle(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+f"));
+    EXPECT_TRUE(WaitUntil([&] { return CountOf("Edit_Find") == 1; })) << Calls();
+    EXPECT_TRUE(FindWindowsByTitle("^Find$").empty());
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// File/Print of a page editor: the print dialog, then the page in a PDF file
+// in the documents folder, named after the page.
+TEST_F(WebEditorWordsTest, FilePrintPrintsThePageThroughThePrintDialog)
+{
+    const auto plain = Program().AddDocument("words.npg", "plain words\n");
+    const XWindow main = OpenWords({plain});
+    ASSERT_NE(main, 0u) << Calls() << Program().Diagnosis();
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+p"));
+    const XWindow dialog = WaitForWindowByTitle("^Print$");
+    ASSERT_NE(dialog, 0u) << "no print dialog";
+    ASSERT_TRUE(FocusWindow(dialog));
+    Program().SettledShot(dialog, "web-editor-print");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Print$"));
+    const auto pdf = Program().Root() / "home" / "Documents" / "Words editor.pdf";
+    std::string printed;
+    EXPECT_TRUE(WaitUntil([&] {
+        const CommandResult text = RunTool({"pdftotext", pdf.string(), "-"});
+        printed = text.Ok() ? text.out : "";
+        return printed.find("alpha gamma") != std::string::npos && printed.find("beta gamma") != std::string::npos;
+    })) << "printed: [" << printed << "]";
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A page an editor page led to at another site reaches the program only at
+// the program's own web site (the host of master.ini's "OnlineUrl"): there
+// the page's scripts find `window.external`, elsewhere they do not. Each
+// page tells its server what it found.
+TEST_F(WebEditorTest, APageItLedToReachesTheProgramOnlyAtTheProgramsOwnSite)
+{
+    std::mutex lock;
+    std::vector<std::string> reports;
+    const auto serve = [&](const LoopbackRequest& request, LoopbackReply& reply) {
+        if (request.path.rfind("/report?", 0) == 0) {
+            std::lock_guard<std::mutex> hold(lock);
+            reports.push_back(request.path.substr(8) + " ");
+        }
+        reply.Whole(200,
+                    "<!DOCTYPE html><html><head><title>far</title></head><body>far<script>\n"
+                    "window.addEventListener('load', function () {\n"
+                    "  var r;\n"
+                    "  try { window.external.Application.setConfiguration('Check', 'port' + location.port, 'reached');"
+                    " r = 'reached'; }\n"
+                    "  catch (e) { r = 'refused'; }\n"
+                    "  var x = new XMLHttpRequest();\n"
+                    "  x.open('GET', '/report?' + r + location.port, true);\n"
+                    "  x.send();\n"
+                    "});\n"
+                    "</script></body></html>\n",
+                    "Content-Type: text/html\r\n");
+    };
+    LoopbackHttpServer own(serve), far(serve);
+    WriteFileText(Program().InstallDir() / "Ide" / "master.ini",
+                  "[Workspace]\nOnlineUrl=http://127.0.0.1:" + std::to_string(own.Port()) + "/start\n");
+    // The editor page leads on to the address its file holds.
+    AddNotesTypeWithPage(R"HTML(<!DOCTYPE html><html><head><script>
+function Application_Init(w) {
+  var x = new XMLHttpRequest();
+  x.open('GET', 'file://' + w.destinationPath, false);
+  x.send();
+  var to = x.responseText.split('\n')[0];
+  setTimeout(function () { location.href = to; }, 0);
+  return true;
+}
+</script></head><body>near</body></html>
+)HTML");
+    const auto toOwn = Program().AddDocument("own.npg", "http://127.0.0.1:" + std::to_string(own.Port()) + "/page.html\n");
+    const auto toFar = Program().AddDocument("far.npg", "http://127.0.0.1:" + std::to_string(far.Port()) + "/page.html\n");
+    const XWindow main = StartShowingInTurn({toOwn, toFar});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    const auto reported = [&](const std::string& what) {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const std::string& r : reports)
+            if (r.rfind(what + " ", 0) == 0) return true;
+        return false;
+    };
+    const std::string ownPort = std::to_string(own.Port()), farPort = std::to_string(far.Port());
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return reported("reached" + ownPort); }, kFirstPageLimit)) << Program().Diagnosis();
+    EXPECT_EQ(SettingValue("port" + ownPort), "reached");
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return reported("refused" + farPort); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("port" + farPort), "");
+    EXPECT_FALSE(reported("refused" + ownPort));
+    EXPECT_FALSE(reported("reached" + farPort));
     const auto code = Program().Terminate();
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0) << Program().Stderr();

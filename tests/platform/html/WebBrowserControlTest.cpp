@@ -20,6 +20,7 @@
 #include "platform/html/WebBrowserControl.h"
 #include "tests/platform/display/XServerFixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -867,6 +868,112 @@ TEST_F(WebBrowserControlUnderX, ItsPrintCommandsAskAndKeepThePageSetup)
     EXPECT_FALSE(ExecWithDialog(c, 6, u"Print", nullptr, IDCANCEL));
     EXPECT_FALSE(std::filesystem::exists(g_printOutput));
     vesk::gdi::SetPrintOutputResolver(nullptr);
+}
+
+// A host's control site with a security manager: it answers by the page's
+// address (a name with "refused" gets a disallowing policy, one with
+// "default" leaves it to the browser, any other is allowed) and notes each
+// question; with `hasManager` false its service provider has none.
+class SecuritySite final : public IServiceProvider, public IInternetSecurityManager {
+public:
+    std::vector<std::string> asked;
+    bool hasManager = true;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IServiceProvider) *ppv = static_cast<IServiceProvider*>(this);
+        else if (riid == IID_IInternetSecurityManager) *ppv = static_cast<IInternetSecurityManager*>(this);
+        else {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; } // the test owns it
+    HRESULT QueryService(REFGUID service, REFIID riid, void** ppv) override
+    {
+        *ppv = nullptr;
+        if (!hasManager || service != SID_SInternetSecurityManager) return E_NOINTERFACE;
+        return QueryInterface(riid, ppv);
+    }
+    HRESULT SetSecuritySite(IInternetSecurityMgrSite*) override { return INET_E_DEFAULT_ACTION; }
+    HRESULT GetSecuritySite(IInternetSecurityMgrSite**) override { return INET_E_DEFAULT_ACTION; }
+    HRESULT MapUrlToZone(LPCWSTR, DWORD*, DWORD) override { return INET_E_DEFAULT_ACTION; }
+    HRESULT GetSecurityId(LPCWSTR, BYTE*, DWORD*, DWORD_PTR) override { return INET_E_DEFAULT_ACTION; }
+    HRESULT ProcessUrlAction(LPCWSTR url, DWORD action, BYTE* policy, DWORD size, BYTE*, DWORD, DWORD, DWORD) override
+    {
+        const std::string address = vesk::Utf16ToUtf8(url);
+        char number[16];
+        std::snprintf(number, sizeof number, "%04X ", static_cast<unsigned>(action));
+        asked.push_back(number + address.substr(address.rfind('/') + 1));
+        if (address.find("default") != std::string::npos) return INET_E_DEFAULT_ACTION;
+        if (size < 4) return S_FALSE;
+        const DWORD answer = address.find("refused") != std::string::npos ? URLPOLICY_DISALLOW : URLPOLICY_ALLOW;
+        std::memcpy(policy, &answer, sizeof answer);
+        return S_OK;
+    }
+    HRESULT QueryCustomPolicy(LPCWSTR, REFGUID, BYTE**, DWORD*, BYTE*, DWORD, DWORD) override
+    {
+        return INET_E_DEFAULT_ACTION;
+    }
+    HRESULT SetZoneMapping(DWORD, LPCWSTR, DWORD) override { return INET_E_DEFAULT_ACTION; }
+    HRESULT GetZoneMappings(DWORD, IEnumString**, DWORD) override { return INET_E_DEFAULT_ACTION; }
+    ULONG refs = 0;
+};
+
+// Page by page the control asks its site's security manager whether the
+// page may run scripts and objects, and only then lets the page's scripts
+// reach `window.external`; where the site leaves the answer to the browser
+// (or has no manager), pages of the local machine may and others may not.
+TEST_F(WebBrowserControlUnderX, ItsSiteDecidesWhichPagesReachTheProgram)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    CComPtr<IDispatch> host;
+    ConnectHost(c, host);
+    SecuritySite site;
+    c->SetClientSite(static_cast<IServiceProvider*>(&site));
+    // The control lets go of the site before the site goes, whatever happens.
+    struct LetGo {
+        WebBrowserControl* control;
+        ~LetGo() { control->SetClientSite(nullptr); }
+    } letGo{c};
+    const std::string probe = "<script>var r; try { r = window.external.name; } catch (e) { r = 'none'; }"
+                              "document.title = r;</script>";
+    struct Case {
+        const char* page;
+        const char* reached;
+    };
+    for (const Case& k : {Case{"allowed.html", "the host"}, Case{"refused.html", "none"},
+                          Case{"default.html", "the host"}, Case{"allowed-again.html", "the host"}}) {
+        site.asked.clear();
+        ASSERT_TRUE(Load(c, rec, Page(k.page, "<!DOCTYPE html><html><head>" + probe + "</head><body></body></html>")));
+        EXPECT_TRUE(dt::PumpUntil([&] { return vesk::Utf16ToUtf8(c->Title()) == k.reached; }, 5000))
+            << k.page << ": " << vesk::Utf16ToUtf8(c->Title());
+        // Scripts first; objects only for a page that may run scripts.
+        std::vector<std::string> want{std::string("1400 ") + k.page};
+        if (std::string(k.page) != "refused.html") want.push_back(std::string("1200 ") + k.page);
+        EXPECT_EQ(site.asked, want) << k.page;
+    }
+
+    // The browser's own rule where the site has none.
+    site.hasManager = false;
+    struct Rule {
+        const char16_t* url;
+        bool allowed;
+    };
+    for (const Rule& r : {Rule{u"file:///tmp/a.html", true}, Rule{u"FILE:///tmp/a.html", true}, Rule{u"about:blank", true},
+                          Rule{u"http://127.0.0.1:8080/", false}, Rule{u"https://example.org/a.html", false}})
+        EXPECT_EQ(c->PageMayUseProgramObjects(r.url), r.allowed) << vesk::Utf16ToUtf8(r.url);
+    site.hasManager = true;
+    EXPECT_TRUE(c->PageMayUseProgramObjects(u"https://example.org/allowed.html"));
+    EXPECT_FALSE(c->PageMayUseProgramObjects(u"https://example.org/default.html"));
+    c->SetClientSite(nullptr);
+    EXPECT_EQ(site.refs, 0u);
+    EXPECT_FALSE(c->PageMayUseProgramObjects(u"https://example.org/allowed.html"));
 }
 
 // Without the GTK back end nothing is registered and no control is made.
