@@ -75,9 +75,7 @@ Site& TheSite()
 {
     static Site site = [] {
         Site s;
-        if (!std::getenv("DISPLAY") || !vesk::InstallGtkDisplayIfAvailable() || !MainWindow()) return s;
-        AfxGetApp()->m_pMainWnd = MainWindow();
-        g_pMainFrame = MainWindow();
+        if (!MainWindowOnDisplay()) return s;
         s.dir = UseScratchToolsAndDataFolders("WebEditBench");
         s.page = s.dir / "NotesEditor.html";
         std::ofstream(s.page) << kPage;
@@ -93,21 +91,6 @@ Site& TheSite()
         return s;
     }();
     return site;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
 }
 
 fs::path WriteNotes(const std::string& name, size_t bytes)
@@ -130,7 +113,7 @@ struct OpenedNotes {
         doc = dynamic_cast<CWebDoc*>(opened);
         if (!doc) return;
         view = doc->GetWebEdit();
-        if (!view || !view->GetControl() || !PumpUntil([&] { return doc->IsModified() != FALSE; })) view = nullptr;
+        if (!view || !view->GetControl() || !PumpMessagesUntil([&] { return doc->IsModified() != FALSE; })) view = nullptr;
     }
     ~OpenedNotes()
     {
@@ -179,7 +162,7 @@ void BM_BareEngineViewLoadsThePage(benchmark::State& state)
         auto* control = vesk::html::WebBrowserControl::Create(main->m_hWnd, RECT{0, 0, 600, 400}, 0xE901, &watch);
         if (!control) return state.SkipWithError("no page shows here");
         control->Navigate2(url, 14);
-        const bool loaded = PumpUntil([&] { return watch.loaded; });
+        const bool loaded = PumpMessagesUntil([&] { return watch.loaded; });
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         ::DestroyWindow(control->GetHwnd());
         vesk::display::test::PumpUntilIdle();

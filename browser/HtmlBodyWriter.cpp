@@ -2,6 +2,8 @@
 
 #include "browser/HtmlPieceSplitter.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,34 +116,48 @@ bool HtmlBodyWriter::Write(std::u16string_view pageHtml, bool upperCaseTags, boo
 {
     out.clear();
     const std::vector<HtmlPieceSplitter::Piece> pieces = HtmlPieceSplitter::Split(pageHtml);
-    size_t first = 0;
-    while (first < pieces.size() && !HtmlPieceSplitter::IsBodyStart(pieces[first].text)) ++first;
-    if (first == pieces.size()) return false;
-    size_t last = pieces.size();
-    if (!sourceHasBody) {
-        // Only the body's content: the body and html tags the engine added go.
-        ++first;
-        for (size_t i = pieces.size(); i > first; --i)
+    const auto find = [&](size_t from, std::u16string_view start) {
+        while (from < pieces.size() && !StartsWithNoCase(pieces[from].text, start)) ++from;
+        return from;
+    };
+    const size_t body = find(0, u"<body");
+    if (body == pieces.size()) return false;
+    // The runs of pieces written, in order.
+    std::vector<std::pair<size_t, size_t>> runs;
+    if (sourceHasBody) {
+        runs.push_back({body, pieces.size()});
+    } else {
+        // A source without a body gets what the page holds of it, without the
+        // html, head and body tags the engine added: its doctype (the engine
+        // adds none), what the engine put in the head (a fragment's leading
+        // title, style sheets and scripts) and the body's content.
+        if (!pieces.empty() && StartsWithNoCase(pieces[0].text, u"<!doctype")) out = pieces[0].text;
+        const size_t head = find(0, u"<head");
+        if (head < body) runs.push_back({head + 1, std::min(find(head, u"</head"), body)});
+        size_t end = pieces.size();
+        for (size_t i = pieces.size(); i > body + 1; --i)
             if (StartsWithNoCase(pieces[i - 1].text, u"</body")) {
-                last = i - 1;
+                end = i - 1;
                 break;
             }
+        runs.push_back({body + 1, end});
     }
     bool inTextArea = false;
-    for (size_t i = first; i < last; ++i) {
-        const HtmlPieceSplitter::Piece& piece = pieces[i];
-        const bool isTag = !piece.text.empty() && piece.text[0] == u'<';
-        // The text of a text area is its value: kept as it is, on the lines
-        // of its tags, which no line break may be added to.
-        const bool wasInTextArea = inTextArea;
-        if (isTag) inTextArea = StartsWithNoCase(piece.text, u"<textarea");
-        const bool areaValue = !isTag && inTextArea;
-        const std::u16string text = RewritePiece(piece.text, piece.whole || areaValue, upperCaseTags);
-        if (text.empty()) continue;
-        // Each other piece starts a line of its own.
-        const bool joined = wasInTextArea && (areaValue || StartsWithNoCase(piece.text, u"</textarea"));
-        if (!joined && !out.empty() && !out.ends_with(u"\r\n")) out += u"\r\n";
-        out += text;
-    }
+    for (const auto& [first, last] : runs)
+        for (size_t i = first; i < last; ++i) {
+            const HtmlPieceSplitter::Piece& piece = pieces[i];
+            const bool isTag = !piece.text.empty() && piece.text[0] == u'<';
+            // The text of a text area is its value: kept as it is, on the lines
+            // of its tags, which no line break may be added to.
+            const bool wasInTextArea = inTextArea;
+            if (isTag) inTextArea = StartsWithNoCase(piece.text, u"<textarea");
+            const bool areaValue = !isTag && inTextArea;
+            const std::u16string text = RewritePiece(piece.text, piece.whole || areaValue, upperCaseTags);
+            if (text.empty()) continue;
+            // Each other piece starts a line of its own.
+            const bool joined = wasInTextArea && (areaValue || StartsWithNoCase(piece.text, u"</textarea"));
+            if (!joined && !out.empty() && !out.ends_with(u"\r\n")) out += u"\r\n";
+            out += text;
+        }
     return true;
 }

@@ -16,8 +16,10 @@ public:
 
     // The source text for the page's HTML, with CR LF line ends. With
     // `sourceHasBody` the page's body tag and what follows it; without it
-    // (the source was a fragment the engine completed) only what is inside
-    // the body. False, and nothing written, when the page has no body.
+    // (the source was a fragment the engine completed) the page's doctype,
+    // what is inside its head and what is inside its body, without the
+    // tags the engine added. False, and nothing written, when the page has
+    // no body.
     static bool Write(std::u16string_view pageHtml, bool upperCaseTags, bool sourceHasBody, std::u16string& out);
 
     // One piece as written back: a line break and the white space after it

@@ -23,6 +23,7 @@
 #include "editor/search/CRegexInfo.h"
 #include "editor/view/CallReleaseEditor.h"
 #include "editor/view/EditorMessages.h"
+#include "editor/view/MarkupElementTree.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "languages/tags/CLangTag.h"
 #include "languages/tags/CTagHost.h"
@@ -545,6 +546,43 @@ CString PlaceKey(const std::vector<int>& counters, int depth)
     return key;
 }
 
+// The element at a path of names among the tag model's start and end tags:
+// its start tag and the tag that ends it (its own end tag, or the tag that
+// ended it without one; null at the text's end).
+struct NamedElement {
+    CLangTag* start = nullptr;
+    CLangTag* end = nullptr;
+    bool ownEnd = false;
+};
+
+NamedElement FindNamedElement(CTag* head, const std::vector<std::pair<CString, int>>& names, bool html)
+{
+    std::vector<CLangTag*> found;
+    std::vector<CString> texts;
+    for (CTag* tag = head ? head->m_pNext : nullptr; tag; tag = tag->m_pNext) {
+        CLangTag* t = AsLangTag(tag);
+        if (!t->IsOpener() || (t->GetType() != TAG_HTML && t->GetType() != TAG_HTMLEND)) continue;
+        const CString text = TagText(t);
+        // Declarations, processing instructions and comments are no elements.
+        if (text.GetLength() < 2 || text[0] != u'<' || text[1] == u'!' || text[1] == u'?') continue;
+        found.push_back(t);
+        texts.push_back(text);
+    }
+    std::vector<MarkupElementTree::Tag> tags(found.size());
+    std::vector<CString> tagNames(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        const bool end = texts[i][1] == u'/';
+        tagNames[i] = ElementName(end ? texts[i].Mid(1) : texts[i]);
+        const CLangTag* closer = end ? nullptr : found[i]->FindMatch();
+        tags[i] = {tagNames[i].View(), end, closer && TagText(closer).Left(1) == u"/"};
+    }
+    std::vector<MarkupElementTree::Step> path;
+    for (const auto& [name, index] : names) path.push_back({std::u16string(name.View()), index});
+    const MarkupElementTree::Found at = MarkupElementTree(tags, html).Find(path);
+    if (at.start < 0) return {};
+    return {found[at.start], at.end < static_cast<int>(found.size()) ? found[at.end] : nullptr, at.ownEnd};
+}
+
 } // namespace
 
 LRESULT CSourceEdit::OnMsgScriptXmlNodeRange(WPARAM, LPARAM lParam)
@@ -552,15 +590,22 @@ LRESULT CSourceEdit::OnMsgScriptXmlNodeRange(WPARAM, LPARAM lParam)
     auto* request = reinterpret_cast<XmlNodeRangeRequest*>(lParam);
     CSourceDoc* doc = GetSourceDocument();
     if (!request || !doc || request->key.IsEmpty()) return 0;
+    const int mode = request->mode;
+    if (mode < 0 || mode > 2) return 0;
     // The tag model covers the whole text once the last line is coloured.
     if (CLineData* last = doc->GetLine(doc->m_lines.GetLastLineNumber())) ColorLine(last, 0);
     auto* host = m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
     CTag* head = host ? host->GetHeadTag() : doc->GetHeadTag();
-    // One place counter per nesting level.
+    // A page's document names its elements in upper case: the text is HTML,
+    // whose elements a browser builds by HTML's rules.
+    const bool html = !request->names.empty() && request->names.front().first == u"HTML";
+    const NamedElement named = FindNamedElement(head, request->names, html);
+    CLangTag* element = named.start;
+    // Else by the places alone, one place counter per nesting level (the
+    // places of a page's nodes are not the places of its text's tags).
     std::vector<int> counters(256, 0);
     int depth = 0;
-    CLangTag* element = nullptr;
-    for (CTag* tag = head ? head->m_pNext : nullptr; tag && !element; tag = tag->m_pNext) {
+    for (CTag* tag = head && !element && !html ? head->m_pNext : nullptr; tag && !element; tag = tag->m_pNext) {
         CLangTag* t = AsLangTag(tag);
         if (!t->IsOpener() || (t->GetType() != TAG_HTML && t->GetType() != TAG_HTMLEND)) continue;
         const CString text = TagText(t);
@@ -590,37 +635,47 @@ LRESULT CSourceEdit::OnMsgScriptXmlNodeRange(WPARAM, LPARAM lParam)
         selfClosed = text.Left(1) == u"/";
         startEnd = {closer->GetLineNumber(), closer->m_nColumn + (selfClosed ? 2 : text.Left(1) == u">" ? 1 : 0)};
     }
-    const int mode = request->mode;
-    if (mode < 0 || mode > 2) return 0;
     if (mode == 0 || selfClosed || (mode == 2 && element->GetType() != TAG_HTML)) {
         request->start = start;
         request->end = startEnd;
         return 1;
     }
     if (element->GetType() != TAG_HTML) return 0;
-    // The element's own end tag: the first later one of its name (the whole
-    // name, not a longer one that starts with it).
-    const CString name = ElementName(TagText(element));
-    if (name.IsEmpty()) return 0;
-    for (CTag* tag = element->m_pNext; tag; tag = tag->m_pNext) {
-        CLangTag* t = AsLangTag(tag);
-        if (!t->IsOpener() || t->GetType() != TAG_HTMLEND) continue;
-        const CString text = TagText(t);
-        if (text.GetLength() < name.GetLength() + 2 || text.Left(2) != u"</" ||
-            text.Mid(2, name.GetLength()).CompareNoCase(name) != 0)
-            continue;
-        if (text.GetLength() > name.GetLength() + 2 && !EndsTagName(text[name.GetLength() + 2])) continue;
-        const TextPosition endTag{t->GetLineNumber(), t->m_nColumn};
-        if (mode == 1) {
-            request->start = startEnd;
-            request->end = endTag;
-        } else {
-            TextPosition after = endTag;
-            if (CLangTag* closer = t->FindMatch()) after = {closer->GetLineNumber(), closer->m_nColumn + 1};
-            request->start = start;
-            request->end = after;
+    // The tag that ends the element: found with it by its names, else its
+    // own end tag as the first later one of its name (the whole name, not a
+    // longer one that starts with it).
+    CLangTag* endTag = named.end;
+    bool ownEnd = named.ownEnd;
+    if (!named.start) {
+        const CString name = ElementName(TagText(element));
+        if (name.IsEmpty()) return 0;
+        for (CTag* tag = element->m_pNext; tag && !endTag; tag = tag->m_pNext) {
+            CLangTag* t = AsLangTag(tag);
+            if (!t->IsOpener() || t->GetType() != TAG_HTMLEND) continue;
+            const CString text = TagText(t);
+            if (text.GetLength() < name.GetLength() + 2 || text.Left(2) != u"</" ||
+                text.Mid(2, name.GetLength()).CompareNoCase(name) != 0)
+                continue;
+            if (text.GetLength() > name.GetLength() + 2 && !EndsTagName(text[name.GetLength() + 2])) continue;
+            endTag = t;
+            ownEnd = true;
         }
-        return 1;
+        if (!endTag) return 0;
     }
-    return 0;
+    // An element ended by the text's end runs to it.
+    const int lastLine = doc->m_lines.GetLastLineNumber();
+    const CLineData* last = doc->GetLine(lastLine);
+    const TextPosition endAt =
+        endTag ? TextPosition{endTag->GetLineNumber(), endTag->m_nColumn} : TextPosition{lastLine, last ? last->m_nLength : 0};
+    if (mode == 1) {
+        request->start = startEnd;
+        request->end = endAt;
+    } else {
+        TextPosition after = endAt;
+        if (CLangTag* closer = ownEnd ? endTag->FindMatch() : nullptr)
+            after = {closer->GetLineNumber(), closer->m_nColumn + 1};
+        request->start = start;
+        request->end = after;
+    }
+    return 1;
 }

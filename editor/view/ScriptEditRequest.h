@@ -9,6 +9,7 @@
 #include "platform/base/windef.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // lParam: IDispatch** receiving the view's Editor object (with a reference). 1 when given.
@@ -149,6 +150,11 @@ struct DelimiterScanRequest {
 // tag, 1 its content, 2 the whole element.
 struct XmlNodeRangeRequest {
     CString key;
+    // The same place by names: at each level from the document down, the
+    // element's name and its place among the siblings of that name (from 1).
+    // Where given it is looked for first: a page's document holds elements
+    // the text leaves to the browser, and text between elements.
+    std::vector<std::pair<CString, int>> names;
     int32_t mode = 0;
     // out
     TextPosition start;

@@ -42,6 +42,8 @@ int HtmlPieces(const std::uint8_t* data, std::size_t size)
             body += piece.text.size();
         }
         if (Solid(out) != Solid(std::u16string_view(text).substr(body))) std::abort();
+        // A fragment's text is the page's less the tags around it: never more.
+        if (!HtmlBodyWriter::Write(text, upper, false, out) || Solid(out) > Solid(text)) std::abort();
     }
     return 0;
 }

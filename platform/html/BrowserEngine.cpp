@@ -53,6 +53,13 @@ bool BrowserEngine::Register(const std::u16string& dataFolder)
     return true;
 }
 
+void BrowserEngine::KeepScriptContext(JSCContext* context)
+{
+    static JSCContext* kept = nullptr;
+    if (!context || context == kept) return;
+    kept = JSC_CONTEXT(g_object_ref(context));
+}
+
 WebKitWebContext* BrowserEngine::Context()
 {
     if (!Available()) return nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 using WebKitWebContext = struct _WebKitWebContext;
+using JSCContext = struct _JSCContext;
 
 namespace vesk::html {
 
@@ -26,6 +27,15 @@ public:
     static bool Available();
     // The shared engine context (made at first use); null when unavailable.
     static WebKitWebContext* Context();
+    // The engine makes the script context of the values pages hand this
+    // process (script answers, page messages) when one first comes, and
+    // drops it after a while without any, which ends its script machine.
+    // That end runs this program's own copy of the standard library's
+    // shared-pointer code over the engine's objects, built without type
+    // information, and a sanitized build's type check stops the program
+    // there. Every such context is kept for the life of the process: the
+    // engine then keeps using the one it has.
+    static void KeepScriptContext(JSCContext* context);
 };
 
 } // namespace vesk::html

@@ -1,5 +1,6 @@
 #include "platform/html/DesignWorld.h"
 
+#include "platform/html/BrowserEngine.h"
 #include "platform/html/WebBrowserControl.h"
 
 #include <webkit2/webkit2.h>
@@ -25,7 +26,9 @@ void Forget(gpointer data)
 void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
     auto* p = static_cast<Installed*>(data);
-    if (p->view && p->received) p->received(p->view, webkit_javascript_result_get_js_value(result));
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    BrowserEngine::KeepScriptContext(jsc_value_get_context(value));
+    if (p->view && p->received) p->received(p->view, value);
 }
 
 } // namespace

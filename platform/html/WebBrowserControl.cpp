@@ -82,20 +82,6 @@ std::string ErrorPageHtml(const std::string& failing, const char* message)
     return html;
 }
 
-// The engine makes the script context of the answers in this process when a
-// script first answers, and drops it after a while without scripts, which
-// ends its script machine. That end runs this program's own copy of the
-// standard library's shared-pointer code over the engine's objects, built
-// without type information, and a sanitized build's type check stops the
-// program there. The context is kept for the life of the process: the engine
-// then keeps using the one it has.
-void KeepScriptContext(JSCContext* context)
-{
-    static JSCContext* kept = nullptr;
-    if (!context || context == kept) return;
-    kept = JSC_CONTEXT(g_object_ref(context));
-}
-
 bool (*g_messageFilter)(MSG* msg) = nullptr;
 
 // The message that wakes a thread waiting for a script's answer.
@@ -286,7 +272,7 @@ struct WebBrowserControl::Signals {
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, &error);
         if (value) {
-            KeepScriptContext(jsc_value_get_context(value));
+            BrowserEngine::KeepScriptContext(jsc_value_get_context(value));
             if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
                 gchar* text = jsc_value_to_string(value);
                 w.result = U16(text);

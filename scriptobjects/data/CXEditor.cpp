@@ -1252,24 +1252,33 @@ void GetHtmlTag(CXEditor&, HWND window, DispCall& call)
 
 // The place of an XML DOM node: its position among its siblings (counting
 // from 1) at each level from the document's child down to the node, in
-// lower-case hexadecimal joined by ':'. False for anything but a node.
-bool XmlNodeKey(const VARIANT& value, CString& key)
+// lower-case hexadecimal joined by ':', and at each level its name and its
+// place among the siblings of that name (a document has one element: its
+// place there is the first). False for anything but a node.
+bool XmlNodeKey(const VARIANT& value, XmlNodeRangeRequest& request)
 {
     IDispatch* object = V_VT(&value) == VT_DISPATCH ? value.pdispVal : nullptr;
     IXMLDOMNode* node = nullptr;
     if (!object || FAILED(object->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node))) || !node) return false;
+    const auto nameOf = [](IXMLDOMNode* n) {
+        BSTR name = nullptr;
+        CString text;
+        if (SUCCEEDED(n->get_nodeName(&name)) && name) text = CString(name);
+        SysFreeString(name);
+        return text;
+    };
     std::vector<int> places;
+    std::vector<std::pair<CString, int>> names;
     // A parent chain that never ends is cut off.
     for (int level = 0; node && level < 100000; ++level) {
-        BSTR name = nullptr;
-        const bool document = SUCCEEDED(node->get_nodeName(&name)) && name && std::u16string_view(name) == u"#document";
-        SysFreeString(name);
-        if (document) break;
-        int place = 1;
+        const CString name = nameOf(node);
+        if (name == u"#document") break;
+        int place = 1, named = 1;
         IXMLDOMNode* sibling = nullptr;
         node->get_previousSibling(&sibling);
         for (int count = 0; sibling && count < 10000000; ++count) {
             ++place;
+            if (nameOf(sibling) == name) ++named;
             IXMLDOMNode* before = nullptr;
             sibling->get_previousSibling(&before);
             sibling->Release();
@@ -1277,26 +1286,29 @@ bool XmlNodeKey(const VARIANT& value, CString& key)
         }
         if (sibling) sibling->Release();
         places.push_back(place);
+        names.emplace_back(name, named);
         IXMLDOMNode* parent = nullptr;
         node->get_parentNode(&parent);
         node->Release();
         node = parent;
     }
     if (node) node->Release();
-    key.Empty();
+    if (!names.empty()) names.back().second = 1;
+    request.key.Empty();
     for (auto it = places.rbegin(); it != places.rend(); ++it) {
         CString part;
         part.Format(u"%x", *it);
-        if (!key.IsEmpty()) key += u":";
-        key += part;
+        if (!request.key.IsEmpty()) request.key += u":";
+        request.key += part;
     }
-    return !key.IsEmpty();
+    request.names.assign(names.rbegin(), names.rend());
+    return !request.key.IsEmpty();
 }
 
 void GetXmlNodeRange(CXEditor&, HWND window, DispCall& call)
 {
     XmlNodeRangeRequest request;
-    if (!XmlNodeKey(Arg(call, 0), request.key)) return;
+    if (!XmlNodeKey(Arg(call, 0), request)) return;
     request.mode = static_cast<int32_t>(OptionalInt(call, 1, 0));
     if (!::SendMessage(window, UM_EDITOR_SCRIPT_XML_NODE_RANGE, 0, reinterpret_cast<LPARAM>(&request))) return;
     ReturnRange(call, request.start, request.end);

@@ -103,6 +103,13 @@ TEST(HtmlBodyWriterTest, AFragmentGetsOnlyTheBodysContent)
 {
     EXPECT_EQ(Written(u"<html><head></head><body><p>a</p>\n</body></html>", false, false), u"<p>\r\na\r\n</p>");
     EXPECT_EQ(Written(u"<html><head></head><body></body></html>", false, false), u"");
+    // What the engine moved into the head (a fragment's leading title and
+    // style sheet) and the doctype stay; a "<header>" is no head.
+    EXPECT_EQ(Written(u"<!DOCTYPE html>\n<html><head><title>T</title><style>p{}</style></head>"
+                      u"<body><header>h</header><p>a</p></body></html>",
+                      false, false),
+              u"<!DOCTYPE html>\r\n<title>\r\nT\r\n</title>\r\n<style>p{}</style>\r\n<header>\r\nh\r\n</header>\r\n"
+              u"<p>\r\na\r\n</p>");
     std::u16string out = u"old";
     EXPECT_FALSE(HtmlBodyWriter::Write(u"<html><frameset></frameset></html>", false, true, out));
     EXPECT_TRUE(out.empty());

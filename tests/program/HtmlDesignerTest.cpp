@@ -122,10 +122,50 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Types at the end of the yellow paragraph's line, leaves the page for
+    // the Source page (the page is written back) and saves there; the saved
+    // file once it holds the typed text.
+    std::string TypeWriteBackAndSave(const std::filesystem::path& file, const std::string& typed, Ms limit = kStepLimit)
+    {
+        const Rect para = Box(*page_, {255, 255, 0});
+        EXPECT_TRUE(Click(main_, para.x + para.width - 20, para.y + para.height / 2));
+        EXPECT_TRUE(TypeText(typed));
+        // The page shows the letters before it is left.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const auto shot = Program().SettledShot(main_, "typed");
+                return shot && shot->DarkPixels(para) > page_->DarkPixels(para) + 20;
+            },
+            limit))
+            << "the typing did not show";
+        EXPECT_TRUE(Click(main_, 100, tabs_));
+        EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main_).find('*') != std::string::npos; }, limit))
+            << WindowTitle(main_);
+        EXPECT_TRUE(Key("ctrl+s"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find(typed) != std::string::npos; }, limit))
+            << ReadFileText(file).substr(0, 4000);
+        return ReadFileText(file);
+    }
+
     XWindow main_ = 0;
     int tabs_ = -1;
     std::optional<Image> page_;
 };
+
+// The characters of a text that are not white space.
+size_t Solid(std::string_view text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return c != ' ' && c != '\t' && c != '\r' && c != '\n';
+    }));
+}
+
+size_t Occurrences(std::string_view text, std::string_view of)
+{
+    size_t n = 0;
+    for (size_t at = text.find(of); at != std::string_view::npos; at = text.find(of, at + of.size())) ++n;
+    return n;
+}
 
 TEST_F(HtmlDesignerTest, TheDesignTabEditsThePageAndWritesTheBodyBackAsOneUndoableStep)
 {
@@ -730,6 +770,213 @@ TEST_F(HtmlDesignerTest, ADraggedColumnBorderWidensTheColumnAndNarrowsTheNext)
     // Nothing of the cursor or the drawn line is left in the source.
     EXPECT_EQ(saved.find("cursor"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("dotted"), std::string::npos) << saved;
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// Sources a browser has to mend, through the designer and back: markup left
+// open or ended twice with a "<body>" in a comment before the real one, a
+// source that is only a fragment (no html, head or body tags; its leading
+// style sheet goes into the page's head), and a script whose end tag is
+// missing. What stands before the body stays byte for byte, no text is
+// lost, and a fragment gets none of the tags the page added around it.
+TEST_F(HtmlDesignerTest, BrokenAndPartialSourcesLoseNoTextThroughTheDesigner)
+{
+    const std::string yellow = "<style>p.t { background: rgb(255,255,0); }</style>";
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string kept; // the start of the file that stays byte for byte
+        std::vector<std::string> present, absent;
+    };
+    const std::string broken = "<html><head><title>B</title>" + yellow + "<!-- <body> in a comment -->\r\n</head>\r\n";
+    const std::string script = "<html><head>" + yellow + "</head>\r\n";
+    const Case cases[] = {
+        {"broken.html",
+         broken + "<body>\r\n<div><p class=\"t\">Some text <b>bold\r\n</span></i><p>after</div>\r\n</table></body></html>\r\n",
+         broken,
+         {"boldXYZ", "after"},
+         {}},
+        {"fragment.html",
+         yellow + "\r\n<p class=\"t\">Some text</p>\r\n<ul><li>one<li>two</ul>\r\n",
+         "",
+         {"<STYLE>p.t { background: rgb(255,255,0); }</STYLE>", "Some textXYZ", "one", "two"},
+         {"<body", "<BODY", "<html", "<HTML", "<head", "<HEAD"}},
+        {"script.html",
+         script + "<body>\r\n<p class=\"t\">Some text</p>\r\n<script>var a = 1; // never ended\r\n</body></html>\r\n",
+         script,
+         {"Some textXYZ", "<SCRIPT>var a = 1; // never ended\r\n"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto file = Program().AddDocument(c.file, c.text);
+        ASSERT_TRUE(ShowDesign(file));
+        const std::string saved = TypeWriteBackAndSave(file, "XYZ");
+        EXPECT_EQ(saved.substr(0, c.kept.size()), c.kept) << saved;
+        for (const std::string& text : c.present) EXPECT_NE(saved.find(text), std::string::npos) << text << " in\n" << saved;
+        for (const std::string& text : c.absent) EXPECT_EQ(saved.find(text), std::string::npos) << text << " in\n" << saved;
+        EXPECT_EQ(Program().Terminate(), 0);
+    }
+}
+
+// A 20 MB page: while the designer loads it the program answers (its File
+// menu opens), and written back after an edit (a script's, through the
+// page's document) it has all its text.
+TEST_F(HtmlDesignerTest, ATwentyMegabytePageLoadsWhileTheProgramAnswersAndIsWrittenBackWhole)
+{
+    const std::string head = kHead + kStyle;
+    std::string text = head + "<BODY>\r\n<P class=\"t\" id=\"first\">Some text</P>\r\n";
+    int sections = 0;
+    while (text.size() < (20u << 20)) {
+        const std::string n = std::to_string(++sections);
+        text += "<H2>Section " + n + "</H2>\r\n<P>Paragraph " + n +
+                " with <B>bold</B> and <I>italic</I> text in a line that runs on for a while.</P>\r\n"
+                "<UL><LI>item " + n + "</LI></UL>\r\n";
+    }
+    text += "<P>The end</P>\r\n</BODY>\r\n</html>\r\n";
+    const auto file = Program().AddDocument("large.html", text);
+    // The edit: a script adds to the first paragraph through the page's document.
+    const auto script = Program().AddTool("Macros/large.script",
+                                          "!!script\n"
+                                          "Host.getActiveDOM().getElementById('first').insertAdjacentText('beforeend', 'XYZ');\n"
+                                          "Application.setConfiguration('Check', 'edited', 'yes');\n"
+                                          "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    main_ = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main_, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main_).find("large.html") != std::string::npos; }, Ms(60000)));
+    SettleAfterStart(main_);
+    const auto source = Program().SettledShot(main_, "large-source", Ms(30000));
+    ASSERT_TRUE(source);
+    const std::vector<int> rows = PageTabRows(*source);
+    ASSERT_FALSE(rows.empty()) << "no page tabs under the editor";
+    // The tab row is the one whose click makes "Design" the bold, active tab.
+    for (int row : rows) {
+        const Rect label{138, row - 4, 36, 9};
+        ASSERT_TRUE(Click(main_, 155, row));
+        if (WaitUntil(
+                [&] {
+                    const auto shot = Program().Shot(main_, "large-tab");
+                    return shot && shot->DarkPixels(label) > source->DarkPixels(label) + 5;
+                },
+                Ms(4000))) {
+            tabs_ = row;
+            break;
+        }
+    }
+    ASSERT_GT(tabs_, 0) << "the Design tab was not found";
+    // The program answers while the page loads: its File menu opens, and a
+    // click on the status bar closes it.
+    const size_t windows = ViewableTopLevelsTopFirst().size();
+    ASSERT_TRUE(Click(main_, 47, 36));
+    EXPECT_TRUE(OpenedPopup(main_)) << "the File menu did not open while the page loaded";
+    Program().Shot(0, "large-menu");
+    KeepShot("large-menu", "HtmlDesignerTest-large-loading-menu");
+    ASSERT_TRUE(Click(main_, 200, source->Height() - 12));
+    EXPECT_TRUE(WaitUntil([&] { return ViewableTopLevelsTopFirst().size() <= windows; })) << "the menu stayed open";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            page_ = Program().SettledShot(main_, "large-design");
+            return page_ && Count(*page_, {255, 255, 0}) > 500;
+        },
+        Ms(180000)))
+        << "the page did not show";
+    KeepShot("large-design", "HtmlDesignerTest-large-design");
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("edited") == "yes"; }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    // Leaving the page writes it back; the source saves it.
+    ASSERT_TRUE(Click(main_, 100, tabs_));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main_).find('*') != std::string::npos; }, Ms(180000)))
+        << WindowTitle(main_);
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file).find("XYZ") != std::string::npos; }, Ms(180000)));
+    const std::string saved = ReadFileText(file);
+    EXPECT_EQ(saved.substr(0, head.size()), head);
+    EXPECT_NE(saved.find("Some textXYZ"), std::string::npos);
+    EXPECT_NE(saved.find("The end"), std::string::npos);
+    EXPECT_EQ(Occurrences(saved, "Section "), static_cast<size_t>(sections));
+    EXPECT_EQ(Occurrences(saved, "Paragraph "), static_cast<size_t>(sections));
+    // Every character that is not white space is still there, and the three typed.
+    EXPECT_EQ(Solid(saved), Solid(text) + 3);
+    EXPECT_EQ(Program().Terminate(Ms(120000)), 0);
+}
+
+// Tables the table designer's cell map must bear: one without rows and one
+// whose spans overlap (a cell spanning two rows under a cell spanning all
+// three columns). Pointing at their borders and dragging them leaves the
+// program running and the cells' text in the written-back source.
+TEST_F(HtmlDesignerTest, TablesWithoutRowsOrWithOverlappingSpansBearBorderDrags)
+{
+    std::string text = kPage;
+    text.insert(text.find("</BODY>"),
+                "<table id=\"none\" style=\"width:200px; height:30px; background:rgb(0,255,0)\"></table>\r\n"
+                "<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\">"
+                "<tr><td rowspan=\"2\" width=\"100\" style=\"background:rgb(255,0,0)\">a</td>"
+                "<td colspan=\"2\" width=\"100\" style=\"background:rgb(0,0,255)\">b</td></tr>"
+                "<tr><td colspan=\"3\" style=\"background:rgb(0,255,255)\">c</td></tr></table>\r\n");
+    const auto file = Program().AddDocument("spans.html", text);
+    ASSERT_TRUE(ShowDesign(file));
+    const std::string m = std::to_string(main_);
+    const auto drag = [&](int x, int y, int dx, int dy) {
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x - 1), std::to_string(y)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x), std::to_string(y)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mousedown", "1"}).Ok());
+        EXPECT_TRUE(
+            RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x + dx), std::to_string(y + dy)}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "mouseup", "1"}).Ok());
+    };
+    const Rect none = Box(*page_, {0, 255, 0}), red = Box(*page_, {255, 0, 0}), cyan = Box(*page_, {0, 255, 255});
+    ASSERT_GT(none.width, 0);
+    ASSERT_GT(red.width, 0);
+    ASSERT_GT(cyan.width, 0);
+    // The empty table's right edge and bottom; the spanning cells' borders.
+    drag(none.x + none.width - 1, none.y + none.height / 2, 10, 0);
+    drag(none.x + none.width / 2, none.y + none.height - 1, 0, 10);
+    drag(red.x + red.width - 2, red.y + red.height / 4, 10, 0);
+    drag(cyan.x + cyan.width / 2, cyan.y + cyan.height - 2, 0, 10);
+    drag(red.x + 1, cyan.y + cyan.height / 2, 0, 0);
+    ASSERT_TRUE(Program().SettledShot(main_, "spans-dragged"));
+    KeepShot("spans-dragged", "HtmlDesignerTest-spans-dragged");
+    const std::string saved = TypeWriteBackAndSave(file, "XYZ");
+    for (const char* cell : {"\r\na\r\n</TD>", "\r\nb\r\n</TD>", "\r\nc\r\n</TD>", "<TABLE id=\"none\""})
+        EXPECT_NE(saved.find(cell), std::string::npos) << cell << " in\n" << saved;
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A script takes the paragraph of the designer's page from Host.getActiveDOM
+// and asks the source editor where it stands: the page's elements are found
+// in the source though the browser added elements the source does not
+// write (its body here, a table's row section) and ended paragraphs whose
+// end tags the source leaves out.
+TEST_F(HtmlDesignerTest, AScriptFindsThePagesElementsInTheSourceEditor)
+{
+    const std::string text = "<!DOCTYPE html>\r\n<html>\r\n<head><title>Ranges</title>\r\n"
+                             "<style>p.t { background: rgb(255,255,0); }</style>\r\n"
+                             "<h1>Top</h1>\r\n<p>first\r\n<p class=\"t\" id=\"p\">Some text\r\n"
+                             "<table><tr><td id=\"c\">cell</table>\r\n</html>\r\n";
+    const auto file = Program().AddDocument("ranges.html", text);
+    const auto script = Program().AddTool(
+        "Macros/ranges.script",
+        "!!script\n"
+        "try {\n"
+        "  var d = Host.getActiveDOM(), e = Host.getEditor('" + file.string() + "'), out = [];\n"
+        "  var nodes = [d.getElementById('p'), d.getElementById('c'), d.getElementsByTagName('p')[0], d.body];\n"
+        "  for (var i = 0; i < nodes.length; i++) {\n"
+        "    var r = e.getXMLNodeRange(nodes[i], 0);\n"
+        "    out.push(r ? e.copy(r.startLineIndex, r.startCharIndex, r.endLineIndex, r.endCharIndex) : 'none');\n"
+        "  }\n"
+        "  var whole = e.getXMLNodeRange(nodes[0], 2);\n"
+        "  out.push(whole ? e.copy(whole.startLineIndex, whole.startCharIndex, whole.endLineIndex, whole.endCharIndex)\n"
+        "    .replace(/\\r\\n/g, '~') : 'none');\n"
+        "  Application.setConfiguration('Check', 'ranges', out.join('|'));\n"
+        "} catch (x) { Application.setConfiguration('Check', 'ranges', 'error ' + x); }\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    ASSERT_TRUE(ShowDesign(file));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("ranges").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("ranges"), "<p class=\"t\" id=\"p\">|<td id=\"c\">|<p>|none|<p class=\"t\" id=\"p\">Some text~");
     EXPECT_EQ(Program().Terminate(), 0);
 }
 

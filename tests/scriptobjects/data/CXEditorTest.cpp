@@ -1874,6 +1874,27 @@ private:
     TreeNode* last_ = nullptr;
 };
 
+// The ranges an editor answers for nodes in each mode.
+struct NodeRangeCase {
+    const char* what;
+    TreeNode* node;
+    int mode;
+    RangeValue range; // all -9: no range
+};
+template <size_t N>
+void ExpectNodeRanges(IDispatch* editor, const NodeRangeCase (&cases)[N])
+{
+    for (const NodeRangeCase& c : cases) {
+        const auto r = script_values::Call(editor, u"getXMLNodeRange",
+                                           {CComVariant(static_cast<IDispatch*>(c.node)), script_values::I(c.mode)});
+        const RangeValue got = RangeOf(r);
+        EXPECT_EQ(got.sl, c.range.sl) << c.what;
+        EXPECT_EQ(got.sc, c.range.sc) << c.what;
+        EXPECT_EQ(got.el, c.range.el) << c.what;
+        EXPECT_EQ(got.ec, c.range.ec) << c.what;
+    }
+}
+
 } // namespace
 
 TEST_F(EditorObjectTest, GetXmlNodeRangeFindsTheElementOfADomNode)
@@ -1886,13 +1907,7 @@ TEST_F(EditorObjectTest, GetXmlNodeRangeFindsTheElementOfADomNode)
     TreeNode declaration(u"xml", &document);
     TreeNode root(u"root", &document);
     TreeNode a(u"a", &root), b(u"b", &root), ab(u"ab", &root), second(u"a", &root);
-    using script_values::I;
-    struct Case {
-        const char* what;
-        TreeNode* node;
-        int mode;
-        RangeValue range; // all -9: no range
-    } cases[] = {
+    const NodeRangeCase cases[] = {
         {"the root after the declaration: its start tag", &root, 0, {1, 0, 1, 6}},
         {"its content", &root, 1, {1, 6, 6, 0}},
         {"the whole element", &root, 2, {1, 0, 6, 7}},
@@ -1905,16 +1920,41 @@ TEST_F(EditorObjectTest, GetXmlNodeRangeFindsTheElementOfADomNode)
         {"a mode that does not exist", &a, 3, {-9, -9, -9, -9}},
         {"the document itself", &document, 0, {-9, -9, -9, -9}},
     };
-    for (const Case& c : cases) {
-        const auto r = script_values::Call(editor_, u"getXMLNodeRange",
-                                           {CComVariant(static_cast<IDispatch*>(c.node)), I(c.mode)});
-        const RangeValue got = RangeOf(r);
-        EXPECT_EQ(got.sl, c.range.sl) << c.what;
-        EXPECT_EQ(got.sc, c.range.sc) << c.what;
-        EXPECT_EQ(got.el, c.range.el) << c.what;
-        EXPECT_EQ(got.ec, c.range.ec) << c.what;
-    }
+    ExpectNodeRanges(editor_, cases);
     // Anything but a node gives nothing; every reference taken was given back.
     EXPECT_EQ(script_values::Call(editor_, u"getXMLNodeRange", {CComVariant(u"root")}).value.vt, VT_EMPTY);
     for (TreeNode* node : {&document, &declaration, &root, &a, &b, &ab, &second}) EXPECT_EQ(node->refs, 0);
+}
+
+// A page's document as the browser built it from an HTML text that leaves
+// the body's and the paragraphs' tags to it: the browser's elements, the
+// text between them and the doctype are no hindrance to finding the source's.
+TEST_F(EditorObjectTest, GetXmlNodeRangeFindsAPagesElementsInTheHtmlTheyCameFrom)
+{
+    ASSERT_TRUE(ShowFile("Page.html",
+                         "<!DOCTYPE html>\n<html>\n<head><title>T</title>\n<h1>Top</h1>\n<p>one\n<p class=x>two\n"
+                         "<table><tr><td>cell</table>\n</html>\n",
+                         RUNTIME_CLASS(CHtmlEdit)));
+    ASSERT_TRUE(::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)));
+    TreeNode document(u"#document", nullptr);
+    TreeNode doctype(u"html", &document);
+    TreeNode html(u"HTML", &document);
+    TreeNode head(u"HEAD", &html);
+    TreeNode title(u"TITLE", &head);
+    TreeNode body(u"BODY", &html);
+    TreeNode h1(u"H1", &body), text(u"#text", &body), p1(u"P", &body), p2(u"P", &body), table(u"TABLE", &body);
+    TreeNode tbody(u"TBODY", &table);
+    TreeNode tr(u"TR", &tbody);
+    TreeNode td(u"TD", &tr);
+    const NodeRangeCase cases[] = {
+        {"the second paragraph's start tag", &p2, 0, {5, 0, 5, 11}},
+        {"its content, to the table that ends it", &p2, 1, {5, 11, 6, 0}},
+        {"the first paragraph whole", &p1, 2, {4, 0, 5, 0}},
+        {"a cell in the rows' added section", &td, 0, {6, 11, 6, 15}},
+        {"the title in the head", &title, 1, {2, 13, 2, 14}},
+        {"the html element after the doctype", &html, 0, {1, 0, 1, 6}},
+        {"the body the browser added has no tags", &body, 0, {-9, -9, -9, -9}},
+        {"text is no element", &text, 0, {-9, -9, -9, -9}},
+    };
+    ExpectNodeRanges(editor_, cases);
 }
