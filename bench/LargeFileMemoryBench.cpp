@@ -199,7 +199,8 @@ void BM_ColourJava4MB(benchmark::State& state)
     EnsureBuiltinSyntaxColors();
     RefreshTagColors();
     Measured ours;
-    for (auto _ : state)
+    Measured document;
+    for (auto _ : state) {
         ours = InChild([&] {
             CTagHost host;
             host.LoadText(text);
@@ -207,8 +208,18 @@ void BM_ColourJava4MB(benchmark::State& state)
             host.ColorAll();
             return host.m_nHighestColored == host.LineCount() - 1;
         });
+        // The same document without its colours: what the colouring adds is
+        // the difference.
+        document = InChild([&] {
+            CTagHost host;
+            host.LoadText(text);
+            return host.LineCount() > 1;
+        });
+    }
     // The text the child was given already counts in its base.
     Report(state, ours, fileMiB);
+    state.counters["document_MiB"] = document.peakMiB;
+    state.counters["colouring_MiB"] = ours.peakMiB - document.peakMiB;
 }
 BENCHMARK(BM_ColourJava4MB)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 

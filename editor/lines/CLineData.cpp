@@ -38,7 +38,7 @@ void CLineData::Init(LineOutlineInfo* outline)
 void CLineData::Free()
 {
     CLineExtra* extra = ExtraRecord();
-    if (extra) ReleaseTagHandle(extra->pContextTag);
+    ReleaseContextTag();
     Unlink(this, true);
     ForgetShownTextFrom(this, 0);
     ForgetLineRoom(this);
@@ -46,7 +46,7 @@ void CLineData::Free()
     m_pText = g_emptyLineText;
     // The tags still owned by the line go with it.
     CTag* tag = GetFirstTag();
-    if (extra) ReleaseTagHandle(extra->pTagList);
+    ReleaseTagListHandle();
     while (tag && tag->m_pLine == this) {
         CTag* next = tag->m_pNext;
         tag->m_pLine = nullptr;
@@ -68,18 +68,6 @@ void CLineData::Free()
         ExtraSlot() = nullptr;
     }
     std::memset(static_cast<void*>(this), 0, sizeof(CLineData));
-}
-
-CTagHandle* CLineData::TagList() const
-{
-    const CLineExtra* extra = ExtraRecord();
-    return extra ? extra->pTagList : nullptr;
-}
-
-CTagHandle* CLineData::ContextTag() const
-{
-    const CLineExtra* extra = ExtraRecord();
-    return extra ? extra->pContextTag : nullptr;
 }
 
 CPtrList* CLineData::Bookmarks() const

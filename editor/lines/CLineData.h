@@ -26,8 +26,6 @@ struct TagScanContext;
 // The fields of a line that few lines use, kept apart so that a record of a
 // plain line stays small.
 struct CLineExtra {
-    CTagHandle* pTagList = nullptr;
-    CTagHandle* pContextTag = nullptr;
     // An opaque value of a script (a heap VARIANT); freed through
     // g_pfnFreeLineMetadata when the line goes.
     void* pMetadata = nullptr;
@@ -57,10 +55,14 @@ private:
 
 // What a record may have besides its text and links, kept beside the record
 // at the same index in the pool and written only when a line has one: most
-// lines of a file just opened have neither.
+// lines of a file just opened have none. The tag handles are here rather
+// than in the extra record because every line of a coloured file has them.
 struct CLineSide {
     ColorRange* pColorRanges;
     CLineExtra* pExtra;
+    // The handle of the line's first tag, and of its cached context tag.
+    CTagHandle* pTagList;
+    CTagHandle* pContextTag;
 };
 
 // Where the pool keeps its records and their side entries (LinePools.cpp);
@@ -177,9 +179,10 @@ public:
     void ReleaseContextTag();
 
     // --- Rare fields ------------------------------------------------------------
+    // Null when the line has none; reading never writes the side entry.
+    CTagHandle* TagList() const { return m_bHasSide ? Side().pTagList : nullptr; }
+    CTagHandle* ContextTag() const { return m_bHasSide ? Side().pContextTag : nullptr; }
     // Null when the line has no extra record; reading never makes one.
-    CTagHandle* TagList() const;
-    CTagHandle* ContextTag() const;
     CPtrList* Bookmarks() const;
     void* Metadata() const;
     ColorRange* Backgrounds() const;
@@ -197,13 +200,16 @@ public:
     // The same as places to write; the side entry is in use from then on.
     CLineExtra*& ExtraSlot() const { m_bHasSide = 1; return Side().pExtra; }
     ColorRange*& ColorRangeHead() const { m_bHasSide = 1; return Side().pColorRanges; }
+    CTagHandle*& TagListSlot() const { m_bHasSide = 1; return Side().pTagList; }
+    CTagHandle*& ContextTagSlot() const { m_bHasSide = 1; return Side().pContextTag; }
     // The record's place in the pool (never 0 for a record in use).
     uint32_t PoolIndex() const { return uint32_t(this - g_pLineRecords); }
 
     // --- Fields ------------------------------------------------------------------
-    // 40 bytes: a document holds millions of these records. The colour ranges
-    // and the rare fields (tags, bookmarks, metadata, backgrounds) are in the
-    // side entry of the record (ColorRangeHead, ExtraSlot).
+    // 40 bytes: a document holds millions of these records. The colour ranges,
+    // the tag handles and the rare fields (bookmarks, metadata, backgrounds)
+    // are in the side entry of the record (ColorRangeHead, TagListSlot,
+    // ContextTagSlot, ExtraSlot).
     TCHAR* m_pText;
     int m_nRow;
     int m_nLineNumber;

@@ -30,7 +30,7 @@ void CLineData::SetFirstTag(CTag* tag)
 {
     ReleaseTagListHandle();
     if (!tag) return;
-    Extra().pTagList = tag->GetHandle();
+    TagListSlot() = tag->GetHandle();
     tag->m_pLine = this;
 }
 
@@ -45,7 +45,7 @@ void CLineData::UnlinkTag(CTag* tag)
 {
     if (!tag || GetFirstTag() != tag) return;
     ReleaseTagListHandle();
-    if (CTag* next = NextTagOfLine(tag)) Extra().pTagList = next->GetHandle();
+    if (CTag* next = NextTagOfLine(tag)) TagListSlot() = next->GetHandle();
 }
 
 CTag* CLineData::FindTagAtColumn(int column) const
@@ -82,19 +82,19 @@ CTag* CLineData::GetContextTag(int column, ILineView* view)
         }
         if (!found) return nullptr;
         ReleaseContextTag();
-        Extra().pContextTag = found->GetHandle();
+        ContextTagSlot() = found->GetHandle();
     }
     return found->GetContext(m_nLineNumber, column);
 }
 
 void CLineData::ReleaseContextTag()
 {
-    if (CLineExtra* extra = ExtraRecord()) ReleaseTagHandle(extra->pContextTag);
+    if (m_bHasSide) ReleaseTagHandle(Side().pContextTag);
 }
 
 void CLineData::ReleaseTagListHandle()
 {
-    if (CLineExtra* extra = ExtraRecord()) ReleaseTagHandle(extra->pTagList);
+    if (m_bHasSide) ReleaseTagHandle(Side().pTagList);
 }
 
 void CLineData::ResetTagObjects()

@@ -49,12 +49,16 @@ public:
     void InsertAfter(CTag* previous);
     int GetLineNumber() const;
 
-    CLineData* m_pLine = nullptr;
-    int m_nColumn = 0;
+    // Pointers first and the opener flag last, so that the fields leave no
+    // holes and the language tags' own fields start in the byte after it: a
+    // coloured document holds a tag for every few words.
     CTag* m_pNext = nullptr;
     CTag* m_pPrev = nullptr;
     CTagHandle* m_pHandle = nullptr;
+    CLineData* m_pLine = nullptr;
+    int m_nColumn = 0;
     DWORD m_dwType = 0;
-    BOOL m_bStart = TRUE;
     int m_nObjectLink = -1;
+    // The tag opens a construct (true) or closes one.
+    bool m_bStart = true;
 };

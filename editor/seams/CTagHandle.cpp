@@ -1,5 +1,6 @@
 #include "editor/seams/CTagHandle.h"
 
+#include "editor/lines/SmallRecords.h"
 #include "editor/seams/CTag.h"
 #include "platform/base/collections.h"
 
@@ -7,6 +8,9 @@ CTagHandle::~CTagHandle()
 {
     if (m_pTag && m_pTag->m_pHandle == this) m_pTag->m_pHandle = nullptr;
 }
+
+void* CTagHandle::operator new(size_t size) { return TakeSmallRecord(size); }
+void CTagHandle::operator delete(void* block, size_t size) { GiveSmallRecord(block, size); }
 
 void CTagHandle::Release()
 {

@@ -2,6 +2,8 @@
 // objects hold handles only; a handle outlives its tag and then answers null.
 #pragma once
 
+#include <cstddef>
+
 class CTag;
 
 class CTagHandle {
@@ -9,7 +11,11 @@ public:
     explicit CTagHandle(CTag* tag) : m_pTag(tag) {}
     CTagHandle(const CTagHandle&) = delete;
     CTagHandle& operator=(const CTagHandle&) = delete;
-    virtual ~CTagHandle();
+    ~CTagHandle();
+
+    // Handles come and go with the tags: from the small-record pool.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     CTag* GetTag() const { return m_pTag; }
     void AddRef() { ++m_nRefs; }

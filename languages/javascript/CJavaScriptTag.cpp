@@ -39,12 +39,13 @@ void CJavaScriptTag::Scan(ScanContext& context, BOOL)
     LPCTSTR end = scan::End(context);
     // The end text's word ("SCRIPT" of "</SCRIPT>") and what precedes it.
     CString endWord, endPrefix;
+    LPCTSTR endText = m_strText;
     for (int i = 0; i < m_strText.GetLength(); ++i) {
-        if (scan::IsAlnum(m_strText[i])) {
+        if (scan::IsAlnum(endText[i])) {
             int j = i;
-            while (j < m_strText.GetLength() && scan::IsAlnum(m_strText[j])) ++j;
-            endWord = m_strText.Mid(i, j - i);
-            endPrefix = m_strText.Left(i);
+            while (j < m_strText.GetLength() && scan::IsAlnum(endText[j])) ++j;
+            endWord = CString(endText + i, j - i);
+            endPrefix = CString(endText, i);
             break;
         }
     }

@@ -9,5 +9,5 @@ public:
     CEOLCommentTag(int column, CLineData* line, int openerLength, LPCTSTR opener);
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     LPCTSTR MatchEnd(ScanContext& context) override { return scan::End(context); }
-    CString m_strOpener;
+    SharedText m_strOpener;
 };

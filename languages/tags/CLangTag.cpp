@@ -3,6 +3,7 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LinePools.h"
+#include "editor/lines/SmallRecords.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/CTagHandle.h"
 #include "languages/tags/CSymmetricTag.h"
@@ -13,11 +14,7 @@
 #include <climits>
 #include "platform/base/wstring.h"
 
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-#include <sys/mman.h>
 
 CLangTag::CLangTag(CLineData* line, int column, DWORD type, int extent)
     : m_nExtent(static_cast<SHORT>(extent))
@@ -35,53 +32,10 @@ CLangTag::CLangTag(CLineData* line, int column, DWORD type, int extent)
 
 namespace {
 
-// Free lists by size in 8-byte steps (the alignment of tags); larger tags go
-// to the heap.
-constexpr size_t kPoolStep = 8;
-constexpr size_t kPoolClasses = 48;
-static_assert(alignof(CLangTag) <= kPoolStep);
-struct FreeBlock {
-    FreeBlock* next;
-};
-thread_local FreeBlock* t_freeLists[kPoolClasses] = {};
-
-// New tags are cut from large slabs: colouring a big file makes hundreds of
-// thousands of tags, and one heap allocation each was most of the time of a
-// first colouring. Like the free lists, slabs stay with the thread for reuse.
-constexpr size_t kSlabBytes = 2 * 1024 * 1024;
-thread_local char* t_slabNext = nullptr;
-thread_local char* t_slabEnd = nullptr;
-
-// A slab is one huge page where the system offers them: touching a new
-// small page costs a fault each, and a first colouring touches thousands.
-void* NewSlab()
-{
-    void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
-    if (!slab) throw std::bad_alloc();
-    ::madvise(slab, kSlabBytes, MADV_HUGEPAGE);
-    return slab;
-}
-
-void* CutFromSlab(size_t bytes)
-{
-    if (static_cast<size_t>(t_slabEnd - t_slabNext) < bytes) {
-        // The rest of a used-up slab goes to the free lists in blocks of the
-        // largest class that fits, so that no memory is lost.
-        while (t_slabNext && static_cast<size_t>(t_slabEnd - t_slabNext) >= kPoolStep) {
-            size_t index = static_cast<size_t>(t_slabEnd - t_slabNext) / kPoolStep;
-            if (index >= kPoolClasses) index = kPoolClasses - 1;
-            auto* free = reinterpret_cast<FreeBlock*>(t_slabNext);
-            free->next = t_freeLists[index];
-            t_freeLists[index] = free;
-            t_slabNext += index * kPoolStep;
-        }
-        t_slabNext = static_cast<char*>(NewSlab());
-        t_slabEnd = t_slabNext + kSlabBytes;
-    }
-    void* block = t_slabNext;
-    t_slabNext += bytes;
-    return block;
-}
+static_assert(alignof(CLangTag) <= 8, "tags come from the small-record pool");
+// A coloured file holds a tag for every few words: a field added out of
+// place costs megabytes.
+static_assert(sizeof(void*) != 8 || sizeof(CLangTag) <= 88, "a tag record grew");
 
 std::vector<CLangTag**>& TagSlots()
 {
@@ -93,42 +47,9 @@ std::vector<CLangTag**>& TagSlots()
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer every tag is its own heap block, so that a tag
-// used after its destruction is reported.
-constexpr bool kPoolTags = false;
-#else
-constexpr bool kPoolTags = true;
-#endif
-
-void* CLangTag::operator new(size_t size)
-{
-    if (!kPoolTags) return ::operator new(size);
-    const size_t index = (size + kPoolStep - 1) / kPoolStep;
-    if (index >= kPoolClasses) return ::operator new(size);
-    if (FreeBlock* block = t_freeLists[index]) {
-        t_freeLists[index] = block->next;
-        return block;
-    }
-    return CutFromSlab(index * kPoolStep);
-}
-
-void CLangTag::operator delete(void* block, size_t size)
-{
-    if (!kPoolTags) {
-        ::operator delete(block);
-        return;
-    }
-    const size_t index = (size + kPoolStep - 1) / kPoolStep;
-    if (!block) return;
-    if (index >= kPoolClasses) {
-        ::operator delete(block);
-        return;
-    }
-    auto* free = static_cast<FreeBlock*>(block);
-    free->next = t_freeLists[index];
-    t_freeLists[index] = free;
-}
+// Tags come and go with every re-scan: from the small-record pool.
+void* CLangTag::operator new(size_t size) { return TakeSmallRecord(size); }
+void CLangTag::operator delete(void* block, size_t size) { GiveSmallRecord(block, size); }
 
 void RegisterTagSlot(CLangTag** slot) { TagSlots().push_back(slot); }
 

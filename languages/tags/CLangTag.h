@@ -12,6 +12,7 @@
 #include "editor/lines/TagScanContext.h"
 #include "editor/lines/TextPosition.h"
 #include "editor/seams/CTag.h"
+#include "languages/tags/SharedText.h"
 #include "platform/base/CString.h"
 
 class CLineData;
@@ -132,15 +133,15 @@ public:
     // The indentation level of the tag's own line with the view's settings.
     int LineIndentLevel(ITagView* view) const;
 
-    // In this order the fields leave no holes: a document holds hundreds of
-    // thousands of tags.
+    // In this order the fields leave no holes (the first ones fill the end of
+    // the editor's part): a document holds hundreds of thousands of tags.
+    bool m_bMultiLine = false;
+    SHORT m_nExtent;
     int m_nSubtype = 0;
+    DWORD m_nFlags = 0;
     CTagHandle* m_pParentHandle = nullptr;
     void* m_pData = nullptr;
-    CString m_strText;
-    DWORD m_nFlags = 0;
-    BOOL m_bMultiLine = FALSE;
-    SHORT m_nExtent;
+    SharedText m_strText;
 };
 
 inline CLangTag* AsLangTag(CTag* tag) { return static_cast<CLangTag*>(tag); }

@@ -13,7 +13,7 @@ public:
     CLangTag* FindNextCloser() const override;
     BOOL AcceptIndentChange(int newLevel, int oldLevel, ITagView* view) override;
     DWORD ScanState() const override { return m_strCloser.GetLength() ? m_strCloser[0] | (m_bNested << 16) : 0; }
-    CString m_strOpener, m_strCloser;
+    SharedText m_strOpener, m_strCloser;
     BOOL m_bNested;
     int m_nIndentDelta = 0;
 };

@@ -20,6 +20,6 @@ public:
     virtual void ScanWithDirectives(ScanContext& context, LPCTSTR start);
 
     TCHAR m_chQuote;
-    CTagHandle* m_pOwnerHandle = nullptr;
     TCHAR m_chEscape;
+    CTagHandle* m_pOwnerHandle = nullptr;
 };

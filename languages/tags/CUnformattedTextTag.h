@@ -9,5 +9,5 @@ public:
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int ComputeIndent(ITagView*, TextPosition, CLineData*, int, TCHAR) override { return -1; }
     LPCTSTR MatchEnd(ScanContext& context) override;
-    CString m_strEndText;
+    SharedText m_strEndText;
 };

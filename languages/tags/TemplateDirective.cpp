@@ -8,7 +8,7 @@ CLangTag* MakeTemplateDirective(CLangTag* owner, ScanContext& context)
 {
     if (scan::Peek(context, 2) == '#') {
         auto* comment = new CMultilineCommentTag(scan::Col(context), context.pLine, 3, u"<##", u"##>", u"", FALSE);
-        comment->m_strText = owner ? owner->m_strText : CString();
+        if (owner) comment->m_strText = owner->m_strText;
         return comment;
     }
     return MakeHtmlAspMarker(owner, context, u"#>", 0);
