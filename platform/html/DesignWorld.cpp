@@ -1,8 +1,7 @@
 #include "platform/html/DesignWorld.h"
 
 #include "platform/html/WebBrowserControl.h"
-
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 namespace vesk::html {
 

@@ -17,8 +17,7 @@
 #include "platform/html/PageBridge.h"
 #include "platform/html/PageFileDrops.h"
 #include "platform/html/WebBrowserAutomation.h"
-
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 #include <cstdio>
 #include <memory>
