@@ -23,16 +23,9 @@ const char* const kJava = "public class Idle {\n    public static void main(Stri
 void MeasureIdle(benchmark::State& state, const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     for (auto _ : state) {
-        const pid_t pid = Spawn(args, env);
-        if (pid <= 0) {
-            state.SkipWithError("cannot start it");
-            return;
-        }
-        if (!WaitForWindow(pid, std::chrono::seconds(60))) {
-            Stop(pid);
-            state.SkipWithError("no window came");
-            return;
-        }
+        const char* why = nullptr;
+        const pid_t pid = SpawnAndWaitForWindow(args, env, std::chrono::seconds(60), &why);
+        if (pid <= 0) return state.SkipWithError(why);
         const double shown = CpuSeconds(pid);
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const double first = CpuSeconds(pid);

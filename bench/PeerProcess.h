@@ -115,6 +115,25 @@ inline void Stop(pid_t pid)
     waitpid(pid, &status, 0);
 }
 
+// Starts the command and waits for its window (bounded): the process, or -1
+// with `why` saying what went wrong (a process whose window did not come is
+// stopped).
+inline pid_t SpawnAndWaitForWindow(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                   std::chrono::seconds limit, const char** why)
+{
+    const pid_t pid = Spawn(args, env);
+    if (pid <= 0) {
+        *why = "cannot start it";
+        return -1;
+    }
+    if (!WaitForWindow(pid, limit)) {
+        Stop(pid);
+        *why = "no window came";
+        return -1;
+    }
+    return pid;
+}
+
 // Why this build tree's program cannot be started and watched here, or
 // null when it can.
 inline const char* WhyTheProgramCannotStart()

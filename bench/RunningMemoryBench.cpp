@@ -6,6 +6,14 @@
 // memory then and its peak on the way, in MiB (target: the program's no more
 // than gvim's). Skipped without a display; the peer is skipped with a
 // message when it is not installed (Debian's vim-gtk3 installs it).
+//
+// The program started with no file, beside geany started the same way (and
+// without GL, as the program runs): the resident memory 10 s after the
+// window shows, split into what the process made itself (anonymous: heaps,
+// stacks, caches) and the mapped files (code and data of the program and its
+// libraries), with its threads and whether the libraries loaded at first use
+// (the browser engine, libcurl) are loaded (target: the program's at most 1.3
+// times geany's).
 #include "bench/GeneratedJavaFiles.h"
 #include "bench/PeerProcess.h"
 
@@ -97,7 +105,72 @@ void BM_RunningWith111MiBJavaGvim(benchmark::State& state)
     fs::remove_all(home);
 }
 
+// Whether the process has a library of that name mapped.
+bool Maps(pid_t pid, const std::string& library)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+// Resident memory 10 s after the window of a program started with no file.
+void MeasureWithNoFile(benchmark::State& state, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env)
+{
+    for (auto _ : state) {
+        const char* why = nullptr;
+        const pid_t pid = SpawnAndWaitForWindow(args, env, std::chrono::seconds(60), &why);
+        if (pid <= 0) return state.SkipWithError(why);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const double rss = StatusKiB(pid, "VmRSS:") / kKiBPerMiB;
+        const double anon = StatusKiB(pid, "RssAnon:") / kKiBPerMiB;
+        const double mapped = StatusKiB(pid, "RssFile:") / kKiBPerMiB;
+        const double threads = StatusKiB(pid, "Threads:");
+        // The libraries the program loads at first use: 0 when not loaded.
+        const bool engine = Maps(pid, "libwebkit2gtk"), curl = Maps(pid, "libcurl");
+        Stop(pid);
+        state.counters["rss_MiB"] = rss;
+        state.counters["anon_MiB"] = anon;
+        state.counters["files_MiB"] = mapped;
+        state.counters["threads"] = threads;
+        state.counters["engine_loaded"] = engine;
+        state.counters["curl_loaded"] = curl;
+    }
+}
+
+void BM_RunningWithNoFileVeskPro(benchmark::State& state)
+{
+    if (const char* why = WhyTheProgramCannotStart()) return state.SkipWithError(why);
+    const fs::path root = MakeInstall("nofile");
+    MeasureWithNoFile(state, {(root / "app" / "veskpro").string()}, QuietEnvironment(root / "home"));
+    fs::remove_all(root);
+}
+
+void BM_RunningWithNoFileGeany(benchmark::State& state)
+{
+    if (!HaveDisplay(state)) return;
+    if (!Installed("geany")) {
+        std::printf("geany is not installed: its figures are skipped\n");
+        state.SkipWithError("geany is not installed");
+        return;
+    }
+    const fs::path root = fs::temp_directory_path() / ("vesk-nofile-geany-" + std::to_string(getpid()));
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "config");
+    const std::string geany = Run("command -v geany | tr -d '\\n'");
+    // Without GL, as the program runs: GTK would otherwise load the system's
+    // GL driver for geany (tens of megabytes it never uses here).
+    std::vector<std::string> env = QuietEnvironment(root / "home");
+    env.push_back("GDK_GL=disable");
+    MeasureWithNoFile(state, {geany, "-i", "-c", (root / "config").string()}, env);
+    fs::remove_all(root);
+}
+
 // Alternating in one run: the program, the peer.
+BENCHMARK(BM_RunningWithNoFileVeskPro)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(BM_RunningWithNoFileGeany)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(BM_RunningWith111MiBJavaVeskPro)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(BM_RunningWith111MiBJavaGvim)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
 

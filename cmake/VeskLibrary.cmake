@@ -28,10 +28,14 @@ function(vesk_precompile target)
   endif()
 endfunction()
 
-# vesk_library(<target> [DEPS libs...] [PKG pkg-config-modules...] [PCH headers...])
-# Without PCH a library precompiles the framework headers.
+# vesk_library(<target> [DEPS libs...] [PKG pkg-config-modules...] [HEADERS_OF pkg-config-modules...]
+#              [PCH headers...])
+# HEADERS_OF modules give their headers and compile flags only: their
+# libraries are loaded at run time (each such module's pkg-config target,
+# PkgConfig::PKG_<module as C identifier>, is global for a program that
+# calls it directly). Without PCH a library precompiles the framework headers.
 function(vesk_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PKG;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PKG;HEADERS_OF;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   # The executable's entry point lives in app/ but is not part of its library.
   list(FILTER srcs EXCLUDE REGEX "/app/shell/main\\.cpp$")
@@ -49,6 +53,12 @@ function(vesk_library target)
     string(MAKE_C_IDENTIFIER ${pkg} id)
     pkg_check_modules(PKG_${id} REQUIRED IMPORTED_TARGET ${pkg})
     target_link_libraries(${target} PUBLIC PkgConfig::PKG_${id})
+  endforeach()
+  foreach(pkg ${ARG_HEADERS_OF})
+    string(MAKE_C_IDENTIFIER ${pkg} id)
+    pkg_check_modules(PKG_${id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+    target_include_directories(${target} SYSTEM PUBLIC ${PKG_${id}_INCLUDE_DIRS})
+    target_compile_options(${target} PUBLIC ${PKG_${id}_CFLAGS_OTHER})
   endforeach()
   if(ARG_PCH)
     vesk_precompile(${target} ${ARG_PCH})

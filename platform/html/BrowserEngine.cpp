@@ -3,8 +3,7 @@
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 #include "platform/display/GtkDisplay.h"
-
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 #include <cstdlib>
 
@@ -62,7 +61,9 @@ void BrowserEngine::KeepScriptContext(JSCContext* context)
 
 WebKitWebContext* BrowserEngine::Context()
 {
-    if (!Available()) return nullptr;
+    // The engine is loaded here, with the first page: a session that shows
+    // none never holds it.
+    if (!Available() || !WebKitLibrary::Load()) return nullptr;
     static WebKitWebContext* context = [] {
         std::string base = DataFolder();
         if (base.empty()) {

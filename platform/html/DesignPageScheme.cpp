@@ -1,8 +1,7 @@
 #include "platform/html/DesignPageScheme.h"
 
 #include "platform/base/utf.h"
-
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 #include <map>
 #include <mutex>

@@ -1,8 +1,7 @@
 #include "platform/html/DesignPositioning.h"
 
 #include "platform/html/DesignWorld.h"
-
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 #include <cstdio>
 #include <string>

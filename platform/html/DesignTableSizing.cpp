@@ -1,8 +1,7 @@
 #include "platform/html/DesignTableSizing.h"
 
 #include "platform/html/DesignWorld.h"
-
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 #include <cctype>
 #include <string>

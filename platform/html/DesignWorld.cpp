@@ -2,8 +2,7 @@
 
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/WebBrowserControl.h"
-
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 namespace vesk::html {
 

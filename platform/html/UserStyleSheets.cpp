@@ -1,6 +1,6 @@
 #include "platform/html/UserStyleSheets.h"
 
-#include <webkit2/webkit2.h>
+#include "platform/html/WebKitLibrary.h"
 
 namespace vesk::html {
 

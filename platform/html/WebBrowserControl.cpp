@@ -18,9 +18,8 @@
 #include "platform/html/PageDocument.h"
 #include "platform/html/PageFileDrops.h"
 #include "platform/html/WebBrowserAutomation.h"
+#include "platform/html/WebKitLibrary.h"
 #include "platform/com/ComPtr.h"
-
-#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "platform/net/FtpLink.h"
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/wininet.h"
 
-#include <curl/curl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,12 +16,6 @@ namespace {
 
 thread_local std::string t_lastResponse;
 thread_local DWORD t_lastCode = 0;
-
-void EnsureCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string Encode(const std::string& path)
 {
@@ -87,7 +81,9 @@ std::string Normalize(const std::string& path)
 FtpLink::FtpLink(Options options) : options_(std::move(options))
 {
     if (options_.port == 0) options_.port = 21;
-    EnsureCurl();
+    // Made for a session that has loaded libcurl already; a link made on
+    // its own sets it up here.
+    vesk::net::CurlLibrary::Load();
 }
 
 FtpLink::~FtpLink()

@@ -1,6 +1,5 @@
 #include "platform/net/wininet.h"
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/utf.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/FtpLink.h"
 
 namespace {
@@ -138,11 +138,6 @@ std::string Narrow(LPCWSTR text, DWORD length) {
     if (!text) return {};
     if (length == DWORD(-1)) return vesk::Utf16ToUtf8(text);
     return vesk::Utf16ToUtf8(std::u16string_view(text, length));
-}
-
-void EnsureCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string Lower(std::string s) {
@@ -313,7 +308,10 @@ BOOL Start(Request& request) {
         SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
         return FALSE;
     }
-    EnsureCurl();
+    if (!vesk::net::CurlLibrary::Load()) {
+        SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
+        return FALSE;
+    }
     const Connect& connect = *request.connect;
     const Session& session = *connect.session;
     bool secure = (request.flags & INTERNET_FLAG_SECURE) || (connect.flags & INTERNET_FLAG_SECURE);
@@ -420,7 +418,12 @@ HINTERNET InternetOpen(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR p
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    EnsureCurl();
+    // Every handle of the session leads to libcurl: it is loaded here, with
+    // the first session.
+    if (!vesk::net::CurlLibrary::Load()) {
+        SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
+        return nullptr;
+    }
     return Register(session);
 }
 

@@ -1,0 +1,106 @@
+// The browser engine's libraries (WebKitGTK with its script engine and HTTP
+// library) are loaded when the first page is made, not at start: linked to
+// the program they and what they bring (media, speech, image codecs) held
+// about thirty megabytes resident in every session, with or without a page.
+//
+// The sources that call the engine include this header instead of the
+// engine's: each engine function they name is reached through a pointer
+// looked up in the loaded library (LateLibrary). A function missing from the
+// list below fails the link, since the program is not linked to the engine.
+#pragma once
+
+#include "platform/base/LateLibrary.h"
+
+#include <webkit2/webkit2.h>
+
+namespace vesk::html {
+
+class WebKitLibrary {
+public:
+    // Loads the engine's libraries once; false, with the reason on the
+    // standard error, when they cannot be loaded (no page can be made then).
+    static bool Load();
+    // The engine's function of that name (see LateLibrary::Function).
+    static void* Function(const char* name);
+};
+
+} // namespace vesk::html
+
+#define VESK_WEBKIT_CALL(fn) VESK_LATE_CALL(::vesk::html::WebKitLibrary::Function, fn)
+
+#define jsc_context_get_type VESK_WEBKIT_CALL(jsc_context_get_type)
+#define jsc_value_get_context VESK_WEBKIT_CALL(jsc_value_get_context)
+#define jsc_value_is_array VESK_WEBKIT_CALL(jsc_value_is_array)
+#define jsc_value_is_null VESK_WEBKIT_CALL(jsc_value_is_null)
+#define jsc_value_is_number VESK_WEBKIT_CALL(jsc_value_is_number)
+#define jsc_value_is_string VESK_WEBKIT_CALL(jsc_value_is_string)
+#define jsc_value_is_undefined VESK_WEBKIT_CALL(jsc_value_is_undefined)
+#define jsc_value_object_get_property VESK_WEBKIT_CALL(jsc_value_object_get_property)
+#define jsc_value_object_get_property_at_index VESK_WEBKIT_CALL(jsc_value_object_get_property_at_index)
+#define jsc_value_to_boolean VESK_WEBKIT_CALL(jsc_value_to_boolean)
+#define jsc_value_to_int32 VESK_WEBKIT_CALL(jsc_value_to_int32)
+#define jsc_value_to_string VESK_WEBKIT_CALL(jsc_value_to_string)
+#define soup_message_headers_append VESK_WEBKIT_CALL(soup_message_headers_append)
+#define soup_message_headers_new VESK_WEBKIT_CALL(soup_message_headers_new)
+#define webkit_javascript_result_get_js_value VESK_WEBKIT_CALL(webkit_javascript_result_get_js_value)
+#define webkit_navigation_action_get_request VESK_WEBKIT_CALL(webkit_navigation_action_get_request)
+#define webkit_navigation_policy_decision_get_navigation_action VESK_WEBKIT_CALL(webkit_navigation_policy_decision_get_navigation_action)
+#define webkit_navigation_policy_decision_get_type VESK_WEBKIT_CALL(webkit_navigation_policy_decision_get_type)
+#define webkit_network_error_quark VESK_WEBKIT_CALL(webkit_network_error_quark)
+#define webkit_policy_decision_ignore VESK_WEBKIT_CALL(webkit_policy_decision_ignore)
+#define webkit_policy_error_quark VESK_WEBKIT_CALL(webkit_policy_error_quark)
+#define webkit_print_operation_new VESK_WEBKIT_CALL(webkit_print_operation_new)
+#define webkit_print_operation_print VESK_WEBKIT_CALL(webkit_print_operation_print)
+#define webkit_print_operation_set_page_setup VESK_WEBKIT_CALL(webkit_print_operation_set_page_setup)
+#define webkit_print_operation_set_print_settings VESK_WEBKIT_CALL(webkit_print_operation_set_print_settings)
+#define webkit_response_policy_decision_get_request VESK_WEBKIT_CALL(webkit_response_policy_decision_get_request)
+#define webkit_response_policy_decision_get_type VESK_WEBKIT_CALL(webkit_response_policy_decision_get_type)
+#define webkit_response_policy_decision_is_mime_type_supported VESK_WEBKIT_CALL(webkit_response_policy_decision_is_mime_type_supported)
+#define webkit_script_dialog_get_dialog_type VESK_WEBKIT_CALL(webkit_script_dialog_get_dialog_type)
+#define webkit_script_dialog_get_message VESK_WEBKIT_CALL(webkit_script_dialog_get_message)
+#define webkit_script_dialog_prompt_get_default_text VESK_WEBKIT_CALL(webkit_script_dialog_prompt_get_default_text)
+#define webkit_script_dialog_prompt_set_text VESK_WEBKIT_CALL(webkit_script_dialog_prompt_set_text)
+#define webkit_settings_new VESK_WEBKIT_CALL(webkit_settings_new)
+#define webkit_settings_set_allow_file_access_from_file_urls VESK_WEBKIT_CALL(webkit_settings_set_allow_file_access_from_file_urls)
+#define webkit_settings_set_enable_developer_extras VESK_WEBKIT_CALL(webkit_settings_set_enable_developer_extras)
+#define webkit_settings_set_hardware_acceleration_policy VESK_WEBKIT_CALL(webkit_settings_set_hardware_acceleration_policy)
+#define webkit_uri_request_get_uri VESK_WEBKIT_CALL(webkit_uri_request_get_uri)
+#define webkit_uri_scheme_request_finish_error VESK_WEBKIT_CALL(webkit_uri_scheme_request_finish_error)
+#define webkit_uri_scheme_request_finish_with_response VESK_WEBKIT_CALL(webkit_uri_scheme_request_finish_with_response)
+#define webkit_uri_scheme_request_get_uri VESK_WEBKIT_CALL(webkit_uri_scheme_request_get_uri)
+#define webkit_uri_scheme_response_new VESK_WEBKIT_CALL(webkit_uri_scheme_response_new)
+#define webkit_uri_scheme_response_set_content_type VESK_WEBKIT_CALL(webkit_uri_scheme_response_set_content_type)
+#define webkit_uri_scheme_response_set_http_headers VESK_WEBKIT_CALL(webkit_uri_scheme_response_set_http_headers)
+#define webkit_user_content_manager_add_script VESK_WEBKIT_CALL(webkit_user_content_manager_add_script)
+#define webkit_user_content_manager_add_style_sheet VESK_WEBKIT_CALL(webkit_user_content_manager_add_style_sheet)
+#define webkit_user_content_manager_register_script_message_handler_in_world VESK_WEBKIT_CALL(webkit_user_content_manager_register_script_message_handler_in_world)
+#define webkit_user_content_manager_remove_style_sheet VESK_WEBKIT_CALL(webkit_user_content_manager_remove_style_sheet)
+#define webkit_user_script_new VESK_WEBKIT_CALL(webkit_user_script_new)
+#define webkit_user_script_new_for_world VESK_WEBKIT_CALL(webkit_user_script_new_for_world)
+#define webkit_user_script_unref VESK_WEBKIT_CALL(webkit_user_script_unref)
+#define webkit_user_style_sheet_new VESK_WEBKIT_CALL(webkit_user_style_sheet_new)
+#define webkit_user_style_sheet_unref VESK_WEBKIT_CALL(webkit_user_style_sheet_unref)
+#define webkit_web_context_new_with_website_data_manager VESK_WEBKIT_CALL(webkit_web_context_new_with_website_data_manager)
+#define webkit_web_context_register_uri_scheme VESK_WEBKIT_CALL(webkit_web_context_register_uri_scheme)
+#define webkit_web_context_set_cache_model VESK_WEBKIT_CALL(webkit_web_context_set_cache_model)
+#define webkit_web_view_can_go_back VESK_WEBKIT_CALL(webkit_web_view_can_go_back)
+#define webkit_web_view_can_go_forward VESK_WEBKIT_CALL(webkit_web_view_can_go_forward)
+#define webkit_web_view_evaluate_javascript VESK_WEBKIT_CALL(webkit_web_view_evaluate_javascript)
+#define webkit_web_view_evaluate_javascript_finish VESK_WEBKIT_CALL(webkit_web_view_evaluate_javascript_finish)
+#define webkit_web_view_execute_editing_command VESK_WEBKIT_CALL(webkit_web_view_execute_editing_command)
+#define webkit_web_view_get_context VESK_WEBKIT_CALL(webkit_web_view_get_context)
+#define webkit_web_view_get_is_web_process_responsive VESK_WEBKIT_CALL(webkit_web_view_get_is_web_process_responsive)
+#define webkit_web_view_get_title VESK_WEBKIT_CALL(webkit_web_view_get_title)
+#define webkit_web_view_get_type VESK_WEBKIT_CALL(webkit_web_view_get_type)
+#define webkit_web_view_get_uri VESK_WEBKIT_CALL(webkit_web_view_get_uri)
+#define webkit_web_view_get_user_content_manager VESK_WEBKIT_CALL(webkit_web_view_get_user_content_manager)
+#define webkit_web_view_go_back VESK_WEBKIT_CALL(webkit_web_view_go_back)
+#define webkit_web_view_go_forward VESK_WEBKIT_CALL(webkit_web_view_go_forward)
+#define webkit_web_view_load_alternate_html VESK_WEBKIT_CALL(webkit_web_view_load_alternate_html)
+#define webkit_web_view_load_bytes VESK_WEBKIT_CALL(webkit_web_view_load_bytes)
+#define webkit_web_view_load_uri VESK_WEBKIT_CALL(webkit_web_view_load_uri)
+#define webkit_web_view_reload VESK_WEBKIT_CALL(webkit_web_view_reload)
+#define webkit_web_view_stop_loading VESK_WEBKIT_CALL(webkit_web_view_stop_loading)
+#define webkit_web_view_terminate_web_process VESK_WEBKIT_CALL(webkit_web_view_terminate_web_process)
+#define webkit_website_data_manager_new VESK_WEBKIT_CALL(webkit_website_data_manager_new)
+#define webkit_website_data_manager_new_ephemeral VESK_WEBKIT_CALL(webkit_website_data_manager_new_ephemeral)
