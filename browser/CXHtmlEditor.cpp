@@ -61,13 +61,6 @@ constexpr LPCTSTR kReadOnlyMessage = u"Cannot modify a file that is not enabled 
                                      u"To enable editing choose the 'Edit File' command in the\n"
                                      u"context menu.";
 
-// The guard's notice, posted: the key that raised it is still being handled.
-void PostNotice(const char16_t* notice)
-{
-    if (HWND main = GetMainFrameWindow(); main && ::IsWindow(main))
-        ::PostMessage(main, UM_APPLICATION_NOTICE, reinterpret_cast<WPARAM>(u""), reinterpret_cast<LPARAM>(notice));
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CXHtmlEditor, CView)
@@ -114,7 +107,7 @@ ON_UPDATE_COMMAND_UI(kCmdReplaceNext, OnUpdateReplaceNext)
 ON_REGISTERED_MESSAGE(CXHtmlEditor::s_findReplaceMessage, OnFindReplaceMessage)
 END_MESSAGE_MAP()
 
-CXHtmlEditor::CXHtmlEditor() : m_guard(PostNotice) { m_snap.SetGridSize(kDefaultGridSize); }
+CXHtmlEditor::CXHtmlEditor() : m_guard(CXHtmlDesignerPopup::PostNotice) { m_snap.SetGridSize(kDefaultGridSize); }
 
 CXHtmlEditor::~CXHtmlEditor() = default;
 
@@ -252,7 +245,7 @@ void CXHtmlEditor::ApplyDesignSettings()
     if (!m_pControl) return;
     const bool readOnly = IsEditingDisabled();
     // One guard per page: its count of blocked keys starts again.
-    m_guard = CXHtmlDesignerPopup(PostNotice);
+    m_guard = CXHtmlDesignerPopup(CXHtmlDesignerPopup::PostNotice);
     m_guard.SetReadOnly(readOnly);
     // A read-only page is shown, not edited: it takes no typing, paste or drop.
     m_pControl->SetDesignMode(m_bDesignMode && !readOnly);
