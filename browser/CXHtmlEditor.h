@@ -14,8 +14,7 @@
 #include "browser/CXHtmlSnapToGrid.h"
 #include "browser/CXHtmlTableDesigner.h"
 #include "framework/hooks/COXRulerOrganizer.h"
-#include "platform/html/BrowserEvents.h"
-#include "platform/mfc/CView.h"
+#include "platform/mfc/CHtmlEditView.h"
 
 #include <memory>
 #include <vector>
@@ -26,7 +25,7 @@ class WebBrowserControl;
 class CSourceEdit;
 class CXHtmlEditCommand;
 
-class CXHtmlEditor : public CView, public vesk::html::BrowserEvents {
+class CXHtmlEditor : public CHtmlEditView {
     DECLARE_DYNCREATE(CXHtmlEditor)
 public:
     CXHtmlEditor();
@@ -38,8 +37,6 @@ public:
     const CString& GetTabTitle() const { return m_strTabTitle; }
     CDocument* GetFrameDocument() const { return m_pFrameDocument; }
 
-    // The hosted control (null without a display).
-    vesk::html::WebBrowserControl* GetControl() const { return m_pControl; }
     // Loads the source document's text into the page when it changed since
     // the last load or write-back.
     void LoadFromSource();
@@ -77,7 +74,6 @@ public:
     // 1 the document; returns an IDispatch* with one reference, or 0.
     static constexpr UINT UM_DESIGNER_PAGE_OBJECT = WM_USER + 0x3A2;
 
-    void OnDraw(CDC* pDC) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -88,9 +84,6 @@ protected:
     ~CXHtmlEditor() override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnQueryDesignerView(WPARAM, LPARAM);
@@ -151,7 +144,6 @@ private:
     CString m_strTabTitle, m_strScript, m_strExtra;
     BOOL m_bDesignMode = TRUE;
     CDocument* m_pFrameDocument = nullptr;
-    vesk::html::WebBrowserControl* m_pControl = nullptr;
     CSourceEdit* m_pSourceView = nullptr;
     CXHtmlDesignerPopup m_guard;
     bool m_bWritingBack = false;
