@@ -11,4 +11,6 @@ public:
 
 protected:
     const char* EngineCommand() const override { return "Cut"; }
+    // Cells are not taken to the clipboard: a cut leaves them.
+    bool RemovesCells() const override { return false; }
 };

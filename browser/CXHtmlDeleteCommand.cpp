@@ -1,6 +1,7 @@
 #include "browser/CXHtmlDeleteCommand.h"
 
 #include "browser/CXHtmlEditor.h"
+#include "platform/html/DesignTableSizing.h"
 #include "platform/html/WebBrowserControl.h"
 
 namespace {
@@ -19,7 +20,13 @@ constexpr char16_t kRecord[] =
 bool CXHtmlDeleteCommand::Execute(CXHtmlEditor* designer)
 {
     vesk::html::WebBrowserControl* control = designer ? designer->GetControl() : nullptr;
-    if (!control || !control->RunScript(kRecord, &m_record) || m_record.empty()) return false;
+    if (!control) return false;
+    // Cells selected in a table go as a whole: their rows close up.
+    if (RemovesCells() && vesk::html::DesignTableSizing::SelectedCells(*control) > 0) {
+        m_cells = vesk::html::DesignTableSizing::RemoveSelectedCells(*control);
+        return !m_cells.empty();
+    }
+    if (!control->RunScript(kRecord, &m_record) || m_record.empty()) return false;
     control->ExecEditingCommand(EngineCommand());
     return true;
 }
@@ -27,6 +34,10 @@ bool CXHtmlDeleteCommand::Execute(CXHtmlEditor* designer)
 void CXHtmlDeleteCommand::Undo(CXHtmlEditor* designer)
 {
     vesk::html::WebBrowserControl* control = designer ? designer->GetControl() : nullptr;
+    if (control && !m_cells.empty()) {
+        vesk::html::DesignTableSizing::RestoreCells(*control, m_cells);
+        return;
+    }
     if (!control || m_record.empty()) return;
     // The record is the page's own JSON text: handed back as a literal.
     std::u16string script = u"(function(d){document.body.innerHTML=d.html;"

@@ -13,6 +13,9 @@ public:
 
     // `notice` is called with the notice's name when it is due (may be empty).
     explicit CXHtmlDesignerPopup(std::function<void(const char16_t*)> notice = {}) : m_notice(std::move(notice)) {}
+    // Posts the application notice to the main window, when there is one:
+    // the key that raised it is still being handled.
+    static void PostNotice(const char16_t* notice);
 
     void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
     bool IsReadOnly() const { return m_bReadOnly; }

@@ -35,7 +35,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CXHtmlEditor, CView)
+IMPLEMENT_DYNCREATE(CXHtmlEditor, CHtmlEditView)
 
 namespace {
 
@@ -63,20 +63,10 @@ constexpr LPCTSTR kReadOnlyMessage = u"Cannot modify a file that is not enabled 
                                      u"To enable editing choose the 'Edit File' command in the\n"
                                      u"context menu.";
 
-// The guard's notice, posted: the key that raised it is still being handled.
-void PostNotice(const char16_t* notice)
-{
-    if (HWND main = GetMainFrameWindow(); main && ::IsWindow(main))
-        ::PostMessage(main, UM_APPLICATION_NOTICE, reinterpret_cast<WPARAM>(u""), reinterpret_cast<LPARAM>(notice));
-}
-
 } // namespace
 
-BEGIN_MESSAGE_MAP(CXHtmlEditor, CView)
+BEGIN_MESSAGE_MAP(CXHtmlEditor, CHtmlEditView)
 ON_WM_CREATE()
-ON_WM_SIZE()
-ON_WM_SETFOCUS()
-ON_WM_ERASEBKGND()
 ON_WM_CONTEXTMENU()
 ON_WM_DESTROY()
 ON_MESSAGE(UM_QUERY_DESIGNER_VIEW, OnQueryDesignerView)
@@ -119,7 +109,7 @@ END_MESSAGE_MAP()
 CXHtmlEditor::CXHtmlEditor()
     : m_pSiteSecurity(ControlSiteSecurity::Create(
           [this](const CString& url) { return PageMayReachProgram(url, m_strScript); }, INET_E_DEFAULT_ACTION)),
-      m_guard(PostNotice)
+      m_guard(CXHtmlDesignerPopup::PostNotice)
 {
     m_snap.SetGridSize(kDefaultGridSize);
 }
@@ -131,8 +121,6 @@ CXHtmlEditor::~CXHtmlEditor()
 }
 
 IInternetSecurityManager* CXHtmlEditor::GetSiteSecurity() const { return m_pSiteSecurity; }
-
-void CXHtmlEditor::OnDraw(CDC*) {}
 
 void CXHtmlEditor::SetTabInfo(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR extra)
 {
@@ -147,15 +135,12 @@ BOOL CXHtmlEditor::PreCreateWindow(CREATESTRUCT& cs)
 {
     // The page scrolls itself: the tab container shows no bar of its own.
     cs.style &= ~WS_VSCROLL;
-    return CView::PreCreateWindow(cs);
+    return CHtmlEditView::PreCreateWindow(cs);
 }
 
 int CXHtmlEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CView::OnCreate(lpCreateStruct) == -1) return -1;
-    CRect rc;
-    GetClientRect(&rc);
-    m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
+    if (CHtmlEditView::OnCreate(lpCreateStruct) == -1) return -1;
     // Positioned elements are moved by dragging; the snap host places them.
     if (m_pControl) {
         m_pControl->SetClientSite(static_cast<IServiceProvider*>(m_pSiteSecurity));
@@ -169,12 +154,9 @@ int CXHtmlEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CXHtmlEditor::OnDestroy()
 {
     if (m_pControl) {
-        m_pControl->SetEvents(nullptr);
         m_pControl->SetClientSite(nullptr);
         vesk::html::DesignPositioning::Enable(*m_pControl, {});
         vesk::html::DesignTableSizing::Enable(*m_pControl, {});
-        ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
-        m_pControl = nullptr;
     }
     if (m_rulers.IsAttached()) m_rulers.Detach();
     m_undo.clear();
@@ -182,22 +164,8 @@ void CXHtmlEditor::OnDestroy()
     // The script objects let go of the designer.
     for (CXHtmlEditorDispatch* client : std::vector<CXHtmlEditorDispatch*>(m_clients)) client->ReleaseEditor();
     m_clients.clear();
-    CView::OnDestroy();
+    CHtmlEditView::OnDestroy();
 }
-
-void CXHtmlEditor::OnSize(UINT nType, int cx, int cy)
-{
-    CView::OnSize(nType, cx, cy);
-    if (m_pControl) ::MoveWindow(m_pControl->GetHwnd(), 0, 0, cx, cy, TRUE);
-}
-
-void CXHtmlEditor::OnSetFocus(CWnd* pOldWnd)
-{
-    if (m_pControl && ::IsWindow(m_pControl->GetHwnd())) ::SetFocus(m_pControl->GetHwnd());
-    else CView::OnSetFocus(pOldWnd);
-}
-
-BOOL CXHtmlEditor::OnEraseBkgnd(CDC* pDC) { return m_pControl ? TRUE : CView::OnEraseBkgnd(pDC); }
 
 LRESULT CXHtmlEditor::OnQueryDesignerView(WPARAM, LPARAM) { return 1; }
 
@@ -268,7 +236,7 @@ void CXHtmlEditor::ApplyDesignSettings()
     if (!m_pControl) return;
     const bool readOnly = IsEditingDisabled();
     // One guard per page: its count of blocked keys starts again.
-    m_guard = CXHtmlDesignerPopup(PostNotice);
+    m_guard = CXHtmlDesignerPopup(CXHtmlDesignerPopup::PostNotice);
     m_guard.SetReadOnly(readOnly);
     // A read-only page is shown, not edited: it takes no typing, paste or drop.
     m_pControl->SetDesignMode(m_bDesignMode && !readOnly);
@@ -486,7 +454,7 @@ void CXHtmlEditor::OnUpdateEditCut(CCmdUI* pCmdUI)
 
 void CXHtmlEditor::OnEditCopy()
 {
-    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::Copy);
+    ExecCommand(vesk::html::EditCommandTarget::Copy);
 }
 
 void CXHtmlEditor::OnEditPaste()
@@ -496,7 +464,7 @@ void CXHtmlEditor::OnEditPaste()
         return;
     }
     m_bOwnCommandUndone = false;
-    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::Paste);
+    ExecCommand(vesk::html::EditCommandTarget::Paste);
 }
 
 void CXHtmlEditor::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -506,7 +474,7 @@ void CXHtmlEditor::OnUpdateEditPaste(CCmdUI* pCmdUI)
 
 void CXHtmlEditor::OnEditSelectAll()
 {
-    if (m_pControl) vesk::html::EditCommandTarget(*m_pControl).Exec(vesk::html::EditCommandTarget::SelectAll);
+    ExecCommand(vesk::html::EditCommandTarget::SelectAll);
 }
 
 void CXHtmlEditor::OnUpdatePage(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pControl != nullptr); }
@@ -606,5 +574,5 @@ BOOL CXHtmlEditor::PreTranslateMessage(MSG* pMsg)
             blocked = m_guard.BlocksKey(CXHtmlDesignerPopup::KeyEvent::Up, static_cast<unsigned>(pMsg->wParam));
         if (blocked) return TRUE;
     }
-    return CView::PreTranslateMessage(pMsg);
+    return CHtmlEditView::PreTranslateMessage(pMsg);
 }

@@ -14,8 +14,7 @@
 #include "browser/CXHtmlSnapToGrid.h"
 #include "browser/CXHtmlTableDesigner.h"
 #include "framework/hooks/COXRulerOrganizer.h"
-#include "platform/html/BrowserEvents.h"
-#include "platform/mfc/CView.h"
+#include "platform/mfc/CHtmlEditView.h"
 
 #include <memory>
 #include <vector>
@@ -28,7 +27,7 @@ class CXHtmlEditCommand;
 class ControlSiteSecurity;
 struct IInternetSecurityManager;
 
-class CXHtmlEditor : public CView, public vesk::html::BrowserEvents {
+class CXHtmlEditor : public CHtmlEditView {
     DECLARE_DYNCREATE(CXHtmlEditor)
 public:
     CXHtmlEditor();
@@ -40,8 +39,6 @@ public:
     const CString& GetTabTitle() const { return m_strTabTitle; }
     CDocument* GetFrameDocument() const { return m_pFrameDocument; }
 
-    // The hosted control (null without a display).
-    vesk::html::WebBrowserControl* GetControl() const { return m_pControl; }
     // The security answers of the control's site: the pages that reach the
     // program (local files, the page the tab names, what the grant script
     // allows) get scripting and objects allowed, others the browser's rule;
@@ -84,7 +81,6 @@ public:
     // 1 the document; returns an IDispatch* with one reference, or 0.
     static constexpr UINT UM_DESIGNER_PAGE_OBJECT = WM_USER + 0x3A2;
 
-    void OnDraw(CDC* pDC) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -95,9 +91,6 @@ protected:
     ~CXHtmlEditor() override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnQueryDesignerView(WPARAM, LPARAM);
@@ -158,7 +151,6 @@ private:
     CString m_strTabTitle, m_strScript, m_strExtra;
     BOOL m_bDesignMode = TRUE;
     CDocument* m_pFrameDocument = nullptr;
-    vesk::html::WebBrowserControl* m_pControl = nullptr;
     ControlSiteSecurity* m_pSiteSecurity = nullptr; // one reference
     CSourceEdit* m_pSourceView = nullptr;
     CXHtmlDesignerPopup m_guard;

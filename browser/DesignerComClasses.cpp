@@ -1,10 +1,12 @@
 #include "browser/DesignerComClasses.h"
 
 #include "app/shell/CEditorsModule.h"
+#include "browser/CXHtmlChangeLog.h"
 #include "browser/CXHtmlDesignerPopup.h"
 #include "browser/CXHtmlSnapToGrid.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/html/DesignKeyGuard.h"
 
 #include <memory>
 
@@ -80,36 +82,51 @@ private:
     LONG m_nGridSize = 0;
 };
 
-// The document a designer of a page was attached to.
-template <class T>
-void AddAttachMembers(DispatchTable& t)
-{
-    t.Method(u"Attach", 1, VT_ERROR, {DispParam{VT_DISPATCH}}, [](DispCall& c) {
-        DispatchObject::Self<T>(c)->m_document = c.ArgDispatch(0);
-        ReturnCode(c, S_OK);
-    });
-    t.Method(u"Detach", 2, VT_ERROR, {}, [](DispCall& c) {
-        DispatchObject::Self<T>(c)->m_document.Release();
-        ReturnCode(c, S_OK);
-    });
-}
-
+// The read-only guard made by a script: attached to a page it keeps the
+// keys that would change the page from it while its flag is set.
 class DesignerPopupObject : public DesignerObject<DesignerPopupObject> {
 public:
     static DispatchTable MakeTable()
     {
         DispatchTable t;
-        AddAttachMembers<DesignerPopupObject>(t);
+        t.Method(u"Attach", 1, VT_ERROR, {DispParam{VT_DISPATCH}}, [](DispCall& c) {
+            DesignerPopupObject& self = Of(c);
+            self.Detach();
+            using Keys = vesk::html::DesignKeyGuard;
+            auto count = [guard = self.m_guard](Keys::Kind kind, unsigned code) {
+                guard->BlocksKey(kind == Keys::Press  ? CXHtmlDesignerPopup::KeyEvent::Press
+                                 : kind == Keys::Down ? CXHtmlDesignerPopup::KeyEvent::Down
+                                                      : CXHtmlDesignerPopup::KeyEvent::Up,
+                                 code);
+            };
+            self.m_keys = Keys::Attach(c.ArgDispatch(0), count);
+            if (!self.m_keys) throw DispatchException::FromSCode(E_INVALIDARG, u"The guard needs a page's document.");
+            self.m_keys->SetBlocking(self.m_guard->IsReadOnly());
+            ReturnCode(c, S_OK);
+        });
+        t.Method(u"Detach", 2, VT_ERROR, {}, [](DispCall& c) {
+            Of(c).Detach();
+            ReturnCode(c, S_OK);
+        });
         t.Method(u"SetReadOnly", 3, VT_ERROR, {DispParam{VT_I4}}, [](DispCall& c) {
-            Of(c).m_guard.SetReadOnly(c.ArgI4(0) != 0);
+            DesignerPopupObject& self = Of(c);
+            self.m_guard->SetReadOnly(c.ArgI4(0) != 0);
+            if (self.m_keys) self.m_keys->SetBlocking(self.m_guard->IsReadOnly());
             ReturnCode(c, S_OK);
         });
         return t;
     }
-    CComPtr<IDispatch> m_document;
 
 private:
-    CXHtmlDesignerPopup m_guard;
+    void Detach()
+    {
+        if (m_keys) m_keys->Detach();
+        m_keys.reset();
+    }
+    // Counts the kept keys and gives the notice; shared with the page's
+    // messages, which come on the page's thread.
+    std::shared_ptr<CXHtmlDesignerPopup> m_guard = std::make_shared<CXHtmlDesignerPopup>(CXHtmlDesignerPopup::PostNotice);
+    std::shared_ptr<vesk::html::DesignKeyGuard> m_keys;
 };
 
 class TableDesignerObject : public DesignerObject<TableDesignerObject> {
@@ -117,35 +134,38 @@ public:
     static DispatchTable MakeTable()
     {
         DispatchTable t;
-        AddAttachMembers<TableDesignerObject>(t);
+        // The document the table designer was attached to.
+        t.Method(u"Attach", 1, VT_ERROR, {DispParam{VT_DISPATCH}}, [](DispCall& c) {
+            Of(c).m_document = c.ArgDispatch(0);
+            ReturnCode(c, S_OK);
+        });
+        t.Method(u"Detach", 2, VT_ERROR, {}, [](DispCall& c) {
+            Of(c).m_document.Release();
+            ReturnCode(c, S_OK);
+        });
         return t;
     }
     CComPtr<IDispatch> m_document;
 };
 
-// The change log keeps the direction it was started in; the engine gives
-// it no change records, so a playback in its direction plays nothing.
 class ChangeLogObject : public DesignerObject<ChangeLogObject> {
 public:
     static DispatchTable MakeTable()
     {
         DispatchTable t;
         t.Method(u"BeginLog", 1, VT_ERROR, {DispParam{VT_DISPATCH}, DispParam{VT_BOOL}}, [](DispCall& c) {
-            Of(c).m_forward = c.ArgBool(1);
-            Of(c).m_started = true;
+            if (FAILED(Of(c).m_log.BeginLog(c.ArgDispatch(0), c.ArgBool(1))))
+                throw DispatchException::FromSCode(E_INVALIDARG, u"The change log needs a page's document.");
             ReturnCode(c, S_OK);
         });
-        t.Method(u"EndLog", 2, VT_ERROR, {}, [](DispCall& c) { ReturnCode(c, S_OK); });
-        t.Method(u"PlayBackward", 3, VT_ERROR, {},
-                 [](DispCall& c) { ReturnCode(c, Of(c).m_started && !Of(c).m_forward ? S_OK : S_FALSE); });
-        t.Method(u"PlayForward", 4, VT_ERROR, {},
-                 [](DispCall& c) { ReturnCode(c, Of(c).m_started && Of(c).m_forward ? S_OK : S_FALSE); });
+        t.Method(u"EndLog", 2, VT_ERROR, {}, [](DispCall& c) { ReturnCode(c, Of(c).m_log.EndLog()); });
+        t.Method(u"PlayBackward", 3, VT_ERROR, {}, [](DispCall& c) { ReturnCode(c, Of(c).m_log.PlayBackward()); });
+        t.Method(u"PlayForward", 4, VT_ERROR, {}, [](DispCall& c) { ReturnCode(c, Of(c).m_log.PlayForward()); });
         return t;
     }
 
 private:
-    bool m_started = false;
-    bool m_forward = false;
+    CXHtmlChangeLog m_log;
 };
 
 template <class T>

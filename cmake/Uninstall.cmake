@@ -24,7 +24,7 @@ endforeach()
 
 if(program)
   get_filename_component(home "${program}" DIRECTORY)
-  foreach(part Tools Images Documents)
+  foreach(part Tools Images data Documents)
     file(GLOB_RECURSE shipped RELATIVE "${VESK_SHIPPED_SOURCE}/${part}" "${VESK_SHIPPED_SOURCE}/${part}/*")
     foreach(file ${shipped})
       set(target "${home}/${part}/${file}")

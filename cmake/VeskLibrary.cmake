@@ -95,7 +95,8 @@ function(vesk_test_folder folder)
     add_dependencies(test_${name} veskpro)
     target_compile_definitions(test_${name} PRIVATE VESK_PROGRAM_PATH="$<TARGET_FILE:veskpro>"
                                VESK_TOOLS_SOURCE="${CMAKE_SOURCE_DIR}/res/Tools"
-                               VESK_IMAGES_SOURCE="${CMAKE_SOURCE_DIR}/res/Images")
+                               VESK_IMAGES_SOURCE="${CMAKE_SOURCE_DIR}/res/Images"
+                               VESK_DATA_SOURCE="${CMAKE_SOURCE_DIR}/res/data")
     # The harness decodes a screenshot pixel by pixel at every wait for the
     # program's window: optimized, it costs the checks a fraction of the
     # processor time (its sanitizer checks stay on).

@@ -2,8 +2,13 @@
 
 #include "platform/html/DesignWorld.h"
 #include "platform/html/WebKitLibrary.h"
+#include "platform/html/PageBridge.h"
+#include "platform/html/UserStyleSheets.h"
+#include "platform/html/WebBrowserControl.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace vesk::html {
@@ -45,16 +50,46 @@ constexpr const char* kScript = R"JS((function () {
           el.offsetWidth, el.offsetHeight, t ? spacing(t) : 0, t ? chain(t) : [], t ? t.clientLeft : 0,
           t ? t.clientTop : 0]);
   }, true);
+  // The cells selected at their left edges, shown inverted by the style
+  // sheet the program makes of their places.
+  var cells = [];
+  function place(e) {
+    var p = [];
+    for (; e && e !== document.documentElement; e = e.parentElement) {
+      var i = 1;
+      for (var s = e; (s = s.previousElementSibling);) i++;
+      p.unshift(e.localName + ':nth-child(' + i + ')');
+    }
+    return ':root>' + p.join('>');
+  }
+  function showCells() {
+    cells = cells.filter(function (c) { return c.isConnected; });
+    send(['s', cells.map(place)]);
+  }
+  function childPath(n) {
+    var p = [];
+    for (; n && n !== document.body; n = n.parentNode) p.unshift(Array.prototype.indexOf.call(n.parentNode.childNodes, n));
+    return p;
+  }
+  function atPath(p) {
+    var n = document.body;
+    for (var i = 0; n && i < p.length; i++) n = n.childNodes[p[i]];
+    return n && n.nodeType === 1 ? n : null;
+  }
   document.addEventListener('mousedown', function (e) {
     if (!on() || e.button !== 0) return;
+    var el = elementOf(e.target);
+    // On a selected cell the engine handles the press.
+    if (el && cells.indexOf(el) >= 0) return;
+    // Ctrl or Shift keeps the cells selected; a plain press lets them go.
+    if (!e.ctrlKey && !e.shiftKey && cells.length) { cells = []; showCells(); }
     if (cellEdge) {
-      for (var c = elementOf(e.target); c && c.tagName !== 'TD'; c = c.parentElement);
+      for (var c = el; c && c.tagName !== 'TD'; c = c.parentElement);
       if (!c) return;
       swallow(e);
-      var range = document.createRange(), selection = getSelection();
-      range.selectNodeContents(c);
-      selection.removeAllRanges();
-      selection.addRange(range);
+      getSelection().removeAllRanges();
+      if (cells.indexOf(c) < 0) cells.push(c);
+      showCells();
       return;
     }
     if (!sizing) return;
@@ -62,9 +97,9 @@ constexpr const char* kScript = R"JS((function () {
     if (!t) return;
     var rows = [], all = [];
     for (var i = 0; i < t.rows.length; i++) {
-      var row = [], cells = t.rows[i].cells;
-      for (var j = 0; j < cells.length; j++) {
-        var c = cells[j];
+      var row = [], rowCells = t.rows[i].cells;
+      for (var j = 0; j < rowCells.length; j++) {
+        var c = rowCells[j];
         all.push(c);
         row.push([c.rowSpan, c.colSpan, c.getAttribute('width') || '', c.getAttribute('height') || '', chain(c)]);
       }
@@ -79,6 +114,26 @@ constexpr const char* kScript = R"JS((function () {
     swallow(e);
     send(['r', e.pageX, e.pageY]);
   }, true);
+  window.__veskTableCells = {
+    count: function () { showCells(); return String(cells.length); },
+    // Takes the selected cells out of their rows: the record to put them back.
+    remove: function () {
+      showCells();
+      if (!cells.length) return '';
+      var record = JSON.stringify({ html: document.body.innerHTML, cells: cells.map(childPath) });
+      cells.forEach(function (c) { c.remove(); });
+      cells = [];
+      showCells();
+      return record;
+    },
+    restore: function (text) {
+      var record = JSON.parse(text);
+      document.body.innerHTML = record.html;
+      cells = record.cells.map(atPath).filter(function (c) { return c && c.tagName === 'TD'; });
+      showCells();
+      return 'ok';
+    }
+  };
   window.__veskTableCursor = function (kind) {
     sizing = kind === 3 || kind === 4;
     cellEdge = kind === 2;
@@ -188,6 +243,13 @@ std::string Quoted(const std::string& s)
     return q + "'";
 }
 
+bool IsPlace(const std::string& selector)
+{
+    return selector.rfind(":root>", 0) == 0 && std::all_of(selector.begin(), selector.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(":()>-_", c);
+           });
+}
+
 void OnMessage(const DesignTableSizing::Host& host, WebKitWebView* view, JSCValue* message)
 {
     const Items msg(message);
@@ -223,6 +285,17 @@ void OnMessage(const DesignTableSizing::Host& host, WebKitWebView* view, JSCValu
         const DesignTableSizing::Line line = host.drag(point);
         DesignWorld::Run(view, "window.__veskTableLine(" + std::to_string(line.at.x) + "," + std::to_string(line.at.y) + "," +
                          (line.vertical ? "true" : "false") + ")");
+    } else if (kind == "s") {
+        // The selected cells' places, taken as selectors only when made of
+        // the characters the page's script writes them with.
+        JSCValue* list = msg.At(1);
+        const Items places(list);
+        std::string css;
+        for (int k = 0, n = places.Count(); k < n; ++k)
+            if (const std::string selector = places.Text(k); IsPlace(selector))
+                css += selector + "{filter:invert(100%) !important}";
+        if (list) g_object_unref(list);
+        UserStyleSheets::Replace(view, "table-cells", css);
     } else if (kind == "r") {
         std::string list = "[";
         if (host.release)
@@ -239,6 +312,34 @@ void DesignTableSizing::Enable(WebBrowserControl& control, Host host)
 {
     DesignWorld::Install(control, kDataKey, kScript, kMessage,
                          [host = std::move(host)](WebKitWebView* view, JSCValue* message) { OnMessage(host, view, message); });
+}
+
+namespace {
+
+std::u16string CallCells(WebBrowserControl& control, const std::u16string& call)
+{
+    std::u16string answer;
+    if (!control.RunScript(u"window.__veskTableCells?window.__veskTableCells." + call + u":''", &answer, 5000,
+                           DesignWorld::kName))
+        answer.clear();
+    return answer;
+}
+
+} // namespace
+
+int DesignTableSizing::SelectedCells(WebBrowserControl& control)
+{
+    const std::u16string count = CallCells(control, u"count()");
+    int n = 0;
+    for (char16_t c : count) n = c >= u'0' && c <= u'9' ? n * 10 + (c - u'0') : n;
+    return n;
+}
+
+std::u16string DesignTableSizing::RemoveSelectedCells(WebBrowserControl& control) { return CallCells(control, u"remove()"); }
+
+bool DesignTableSizing::RestoreCells(WebBrowserControl& control, const std::u16string& record)
+{
+    return !record.empty() && CallCells(control, u"restore(" + PageBridge::ScriptLiteral(record) + u")") == u"ok";
 }
 
 } // namespace vesk::html

@@ -2,7 +2,7 @@
 // design mode, the pointer's moves over a table are measured and handed to
 // the host, which answers the cursor to show; a left-button press where the
 // host showed a sizing cursor hands it the table's cells (a press where it
-// showed the cell cursor selects the cell's contents instead), and while the host
+// showed the cell cursor selects the cell instead), and while the host
 // keeps the drag the page's own selection does not start. At the release
 // the host answers the cells' new attributes and the page takes them. The
 // layer's script runs in a script world of its own and leaves nothing in the
@@ -73,6 +73,18 @@ public:
     // Hands the pages the control loads from now on to `host`; an empty
     // host (all functions empty) turns it off.
     static void Enable(WebBrowserControl& control, Host host);
+
+    // --- The cells selected: a press where the host showed the cell cursor
+    // selects that cell (with Ctrl or Shift held, besides those selected
+    // already); a press without them elsewhere lets the cells go. Selected
+    // cells show inverted, by a style sheet of the layer's own.
+    static int SelectedCells(WebBrowserControl& control);
+    // Takes the selected cells out of their rows; the record that puts them
+    // back, empty when no cell was selected.
+    static std::u16string RemoveSelectedCells(WebBrowserControl& control);
+    // Puts back the page as it was before the record's removal and selects
+    // those cells again; false for a record the page cannot read.
+    static bool RestoreCells(WebBrowserControl& control, const std::u16string& record);
 };
 
 } // namespace vesk::html

@@ -3,11 +3,14 @@
 // scripts, and the messages it posts handed to the program.
 #pragma once
 
+#include "platform/base/windef.h"
+
 #include <functional>
 #include <string>
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _JSCValue JSCValue;
+struct IDispatch;
 
 namespace vesk::html {
 
@@ -15,6 +18,8 @@ class WebBrowserControl;
 
 class DesignWorld {
 public:
+    // The world's name (for WebBrowserControl::RunScript).
+    static constexpr const char* kName = "vesk-design";
     // A message the script posted, with the view it came from.
     using Received = std::function<void(WebKitWebView* view, JSCValue* message)>;
 
@@ -25,6 +30,14 @@ public:
                         Received received);
     // Runs a script in the world on the view's page; its result is dropped.
     static void Run(WebKitWebView* view, const std::string& script);
+
+    // Runs `fn` on the thread of the control whose page handed over
+    // `object` (the page's document or another of its objects), while that
+    // page is shown; false, without running it, otherwise. Any thread may call.
+    static bool OnPageOf(IDispatch* object, const std::function<void(WebBrowserControl& control)>& fn);
+    // Runs `fn` on the control window's thread (at once on that thread);
+    // not at all once the window is gone.
+    static void OnControlThread(HWND control, const std::function<void()>& fn);
 };
 
 } // namespace vesk::html

@@ -63,6 +63,8 @@ public:
     // Whether the page waits for the program's answer now: a call into the
     // page would wait for a page that cannot answer.
     bool InPageRequest() const { return depth_ > 0; }
+    // The number of the page shown now: each new page counts one up.
+    unsigned Generation() const { return generation_; }
 
     enum class CallResult { Answered, Missing, Threw, NoAnswer };
     // Calls the page's global function `name` with the arguments; its

@@ -34,6 +34,7 @@ HRESULT PageNodeDispatch::QueryInterface(REFIID riid, void** ppv)
         AddRef();
         return S_OK;
     }
+    if (riid == PageObjectDispatch::kIID) return page_->QueryInterface(riid, ppv);
     *ppv = nullptr;
     return E_NOINTERFACE;
 }

@@ -13,13 +13,24 @@ namespace vesk::html {
 HRESULT PageObjectDispatch::QueryInterface(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == kIID) {
         *ppv = static_cast<IDispatch*>(this);
         AddRef();
         return S_OK;
     }
     *ppv = nullptr;
     return E_NOINTERFACE;
+}
+
+bool PageObjectDispatch::PageOf(IUnknown* object, HWND* control, unsigned* generation)
+{
+    void* found = nullptr;
+    if (!object || FAILED(object->QueryInterface(kIID, &found)) || !found) return false;
+    auto* page = static_cast<PageObjectDispatch*>(static_cast<IDispatch*>(found));
+    if (control) *control = page->control_;
+    if (generation) *generation = page->generation_;
+    page->Release();
+    return true;
 }
 
 HRESULT PageObjectDispatch::GetTypeInfoCount(UINT* count)

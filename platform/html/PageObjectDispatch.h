@@ -14,6 +14,13 @@ namespace vesk::html {
 
 class PageObjectDispatch : public IDispatch {
 public:
+    // Asked of an object, answers the page object itself (one reference):
+    // the node objects of a page answer it too.
+    static constexpr IID kIID = {0x5D3B1C27, 0x0E84, 0x4F61, {0x9A, 0x3D, 0x7C, 0x21, 0xB4, 0x58, 0xE6, 0x0F}};
+    // The control whose page handed over `object`, and that page's number
+    // (PageBridge::Generation); false for an object no page handed over.
+    static bool PageOf(IUnknown* object, HWND* control, unsigned* generation);
+
     // `handle` is the page's handle of the object; `generation` the page
     // the handle belongs to.
     PageObjectDispatch(HWND control, unsigned generation, int handle)

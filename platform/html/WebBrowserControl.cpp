@@ -662,13 +662,14 @@ std::u16string WebBrowserControl::Title() const { return view_ ? U16(webkit_web_
 
 void WebBrowserControl::SetMessageFilter(bool (*filter)(MSG* msg)) { g_messageFilter = filter; }
 
-bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* result, unsigned timeoutMs)
+bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* result, unsigned timeoutMs,
+                                  const char* world)
 {
     if (!view_ || !Responsive()) return false;
     auto wait = std::make_shared<ScriptWait>();
     wait->thread = GetCurrentThreadId();
     const std::string code = Utf16ToUtf8(script);
-    webkit_web_view_evaluate_javascript(view_, code.c_str(), static_cast<gssize>(code.size()), nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(view_, code.c_str(), static_cast<gssize>(code.size()), world, nullptr,
                                         nullptr, Signals::ScriptDone, new std::shared_ptr<ScriptWait>(wait));
     // The answer comes through the main context, which the thread's message
     // waits run: the thread serves its messages meanwhile.

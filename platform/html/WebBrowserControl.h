@@ -96,7 +96,9 @@ public:
     // Runs a script in the page and gives the text of its result, serving
     // the thread's messages while it waits, at most `timeoutMs`. False when
     // the script threw, the page did not answer in time, or no page is there.
-    bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000);
+    // `world` names the script world it runs in (null: the page's own).
+    bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000,
+                   const char* world = nullptr);
     // Whether the page answers scripts: not while a script that outlasted
     // its wait has not come back (the page is busy, maybe for ever). Until
     // it has, RunScript gives up at once rather than wait again.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -38,6 +39,14 @@ const std::string kBody = "<BODY>\r\n"
                           "<H1 id=\"h\">Heading</H1>\r\n" +
                           kPre + "\r\n" + kOnclick + "Some text</P>\r\n</BODY>\r\n</html>\r\n";
 const std::string kPage = kHead + kScript + kStyle + kBody;
+
+// The start of a script on the designer's page: text() reads the yellow
+// paragraph's text, note(key, value) sets a setting; the end notes an error
+// in "error".
+const std::string kPageScriptStart = "function text() { return Host.getActiveDOM().querySelector('p.t').textContent; }\n"
+                                     "function note(k, v) { Application.setConfiguration('Check', k, String(v)); }\n"
+                                     "try {\n";
+const std::string kPageScriptEnd = "} catch (e) { note('error', e.message || e); }\n";
 
 class HtmlDesignerTest : public ProgramTest {
 protected:
@@ -145,6 +154,59 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find(typed) != std::string::npos; }, limit))
             << ReadFileText(file).substr(0, 4000);
         return ReadFileText(file);
+    }
+
+    // The page with `extra` at the end of its body, opened on its Design
+    // page as ShowDesign does; the file.
+    std::filesystem::path ShowDesignWith(const std::string& name, const std::string& extra,
+                                         ::testing::AssertionResult& shown)
+    {
+        std::string text = kPage;
+        text.insert(text.find("</BODY>"), extra + "\r\n");
+        const auto file = Program().AddDocument(name, text);
+        shown = ShowDesign(file);
+        return file;
+    }
+    // A script run by Ctrl+Shift+F6.
+    std::filesystem::path AddHotkeyScript(const std::string& name, const std::string& body)
+    {
+        const auto script = Program().AddTool("Macros/" + name, "!!script\n" + body + "!!/script\n");
+        WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+        return script;
+    }
+    // A notice handler that appends each notice's name and ";" to the setting "notices".
+    void RecordNotices()
+    {
+        Program().AddTool("EventHandlers/Application/onProcessApplicationNotice.script",
+                          "!!script\n"
+                          "function OnEvent(name, text) {\n"
+                          "  var n = Application.getConfiguration('Check', 'notices', '');\n"
+                          "  Application.setConfiguration('Check', 'notices', n + name + ';');\n"
+                          "  return true;\n"
+                          "}\n"
+                          "!!/script\n");
+    }
+    // Waits until a script set `key` (to `value`, or to anything when it is
+    // empty) or its setting "error".
+    ::testing::AssertionResult WaitForSetting(const std::string& key, const std::string& value = {})
+    {
+        if (WaitUntil([&] {
+                const std::string v = SettingValue(key);
+                return (value.empty() ? !v.empty() : v == value) || !SettingValue("error").empty();
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << ReadFileText(Program().SettingsFile());
+    }
+    // Leaves the Design page for Source (which writes the page back) and
+    // saves; the file once it holds `expected`.
+    ::testing::AssertionResult WriteBackAndSave(const std::filesystem::path& file, const std::string& expected)
+    {
+        if (!Click(main_, 100, tabs_) ||
+            !WaitUntil([&] { return WindowTitle(main_).find('*') != std::string::npos; }))
+            return ::testing::AssertionFailure() << "not written back: " << WindowTitle(main_);
+        if (!Key("ctrl+s") || !WaitUntil([&] { return ReadFileText(file).find(expected) != std::string::npos; }))
+            return ::testing::AssertionFailure() << ReadFileText(file);
+        return ::testing::AssertionSuccess();
     }
 
     XWindow main_ = 0;
@@ -335,14 +397,7 @@ TEST_F(HtmlDesignerTest, TheMenusCopyDeleteUndoAndPasteAndTheKeysUndoTyping)
 
 TEST_F(HtmlDesignerTest, AReadOnlyFilesPageTakesNoTypingAndRaisesTheNotice)
 {
-    Program().AddTool("EventHandlers/Application/onProcessApplicationNotice.script",
-                      "!!script\n"
-                      "function OnEvent(name, text) {\n"
-                      "  var n = Application.getConfiguration('Check', 'notices', '');\n"
-                      "  Application.setConfiguration('Check', 'notices', n + name + ';');\n"
-                      "  return true;\n"
-                      "}\n"
-                      "!!/script\n");
+    RecordNotices();
     const auto file = Program().AddDocument("fixed.html", kPage);
     std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
     XWindow main = 0;
@@ -586,6 +641,90 @@ TEST_F(HtmlDesignerTest, TheDesignersClassesAreRegisteredWithTheProgramAndCreate
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// The change log class from a script: a backward and a forward log on the
+// designer's page while a key is typed in it; the backward log's playback
+// takes the typing back, the forward log's makes it again, a playback in
+// the wrong direction does nothing, and the page written back holds the
+// replayed text.
+TEST_F(HtmlDesignerTest, AScriptsChangeLogsTakeTypingBackAndMakeItAgain)
+{
+    AddHotkeyScript("changelog.script",
+                    kPageScriptStart +
+                    "  var back = new ActiveXObject('Editors.XHtmlChangeLog');\n"
+                    "  var fore = new ActiveXObject('Editors.XHtmlChangeLog');\n"
+                    "  back.BeginLog(Host.getActiveDOM(), false);\n"
+                    "  fore.BeginLog(Host.getActiveDOM(), true);\n"
+                    "  note('log', 'begun');\n"
+                    "  for (var i = 0; i < 300 && text().indexOf('Q') < 0; i++) Host.wait(100);\n"
+                    "  back.EndLog(); fore.EndLog();\n"
+                    "  note('typed', text());\n"
+                    "  note('wrong', back.PlayForward() + ' ' + fore.PlayBackward() + ' ' + text());\n"
+                    "  note('undo', back.PlayBackward() + ' ' + text());\n"
+                    "  note('redo', fore.PlayForward() + ' ' + text());\n"
+                    "  try { back.BeginLog(Application, false); note('bad', 'taken'); } catch (e) { note('bad', 'refused'); }\n" +
+                    kPageScriptEnd);
+    const auto file = Program().AddDocument("changes.html", kPage);
+    ASSERT_TRUE(ShowDesign(file));
+    const Rect para = Box(*page_, {255, 255, 0});
+    ASSERT_TRUE(Click(main_, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitForSetting("log", "begun"));
+    ASSERT_EQ(SettingValue("error"), "");
+    ASSERT_TRUE(TypeText("Q"));
+    ASSERT_TRUE(WaitForSetting("bad"));
+    EXPECT_EQ(SettingValue("error"), "");
+    EXPECT_EQ(SettingValue("typed"), "Some textQ");
+    // S_FALSE (1) in the wrong direction, S_OK (0) in the right one.
+    EXPECT_EQ(SettingValue("wrong"), "1 1 Some textQ");
+    EXPECT_EQ(SettingValue("undo"), "0 Some text");
+    EXPECT_EQ(SettingValue("redo"), "0 Some textQ");
+    EXPECT_EQ(SettingValue("bad"), "refused");
+    // The replayed change is the page's: it is written back.
+    EXPECT_TRUE(WriteBackAndSave(file, "Some textQ"));
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// The read-only guard class from a script: attached to the designer's page
+// with its flag set, typed keys leave the page as it was and the second of
+// them raises the notice once; with the flag cleared the page takes keys
+// again.
+TEST_F(HtmlDesignerTest, AScriptsReadOnlyGuardKeepsKeysFromThePageWhileItsFlagIsSet)
+{
+    RecordNotices();
+    AddHotkeyScript(
+        "guard.script",
+        kPageScriptStart +
+        "  var guard = new ActiveXObject('Editors.XHtmlDesignerPopup');\n"
+        "  guard.Attach(Host.getActiveDOM());\n"
+        "  guard.SetReadOnly(1);\n"
+        "  note('guard', 'on');\n"
+        "  for (var i = 0; i < 300 && Application.getConfiguration('Check', 'notices', '') == ''; i++) Host.wait(100);\n"
+        "  note('blocked', text());\n"
+        "  guard.SetReadOnly(0);\n"
+        "  note('guard', 'off');\n"
+        "  for (var i = 0; i < 300 && text().indexOf('Z') < 0; i++) Host.wait(100);\n"
+        "  guard.Detach();\n"
+        "  note('typed', text());\n" +
+        kPageScriptEnd);
+    const auto file = Program().AddDocument("guarded.html", kPage);
+    ASSERT_TRUE(ShowDesign(file));
+    const Rect para = Box(*page_, {255, 255, 0});
+    ASSERT_TRUE(Click(main_, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_EQ(SettingValue("notices"), "");
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitForSetting("guard", "on"));
+    ASSERT_TRUE(TypeText("ab"));
+    ASSERT_TRUE(WaitForSetting("guard", "off"));
+    EXPECT_EQ(SettingValue("blocked"), "Some text");
+    EXPECT_EQ(SettingValue("notices"), "ModifyingReadOnlyFile;");
+    ASSERT_TRUE(TypeText("Z"));
+    ASSERT_TRUE(WaitForSetting("typed"));
+    EXPECT_EQ(SettingValue("error"), "");
+    EXPECT_EQ(SettingValue("typed"), "Some textZ");
+    EXPECT_EQ(SettingValue("notices"), "ModifyingReadOnlyFile;");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
 // A positioned box dragged in the page: with snapping off (as a designer
 // starts) it stays where it was dropped; with snapping on (through the
 // designer's script object) its written-back left and top lie two pixels
@@ -661,10 +800,14 @@ TEST_F(HtmlDesignerTest, ADraggedPositionedBoxSnapsToTheGridOnlyWithSnappingOn)
 }
 
 // Tag glyphs from the install's glyph folder: the table's begin glyph shows
-// its picture before the table once a script turns glyphs on, and the page
-// written back has no trace of it.
+// its picture before the table once a script turns glyphs on, the shipped
+// glyphs of the other tags show with it, and the page written back has no
+// trace of them.
 TEST_F(HtmlDesignerTest, ATablesBeginGlyphShowsBeforeItAndIsNoPartOfTheSource)
 {
+    // The test's own picture stands for the table's shipped ones.
+    for (const auto& shipped : std::filesystem::directory_iterator(Program().InstallDir() / "data/glyphs"))
+        if (shipped.path().filename().string().rfind("table", 0) == 0) std::filesystem::remove(shipped.path());
     // A one-pixel magenta picture, shown at the glyph's 20 by 16 pixels.
     const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,
                                  0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02,
@@ -682,8 +825,10 @@ TEST_F(HtmlDesignerTest, ATablesBeginGlyphShowsBeforeItAndIsNoPartOfTheSource)
     const auto file = Program().AddDocument("glyphs.html", text);
     ASSERT_TRUE(ShowDesign(file));
     const XWindow main = main_;
-    const Rgb magenta{255, 0, 255}, cyan{0, 255, 255};
+    // The shipped labels' fill.
+    const Rgb magenta{255, 0, 255}, cyan{0, 255, 255}, label{255, 236, 160};
     EXPECT_EQ(Count(*page_, magenta), 0);
+    EXPECT_EQ(Count(*page_, label), 0);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("glyphs") == "on"; })) << ReadFileText(Program().SettingsFile());
     std::optional<Image> shot;
@@ -692,6 +837,8 @@ TEST_F(HtmlDesignerTest, ATablesBeginGlyphShowsBeforeItAndIsNoPartOfTheSource)
         return shot && Count(*shot, magenta) >= 20 * 16;
     })) << "no glyph showed";
     KeepShot("glyphs", "HtmlDesignerTest-glyphs");
+    // The heading's, the paragraph's and the preformatted block's begin and end labels.
+    EXPECT_GT(Count(*shot, label), 6 * 50);
     const Rect glyph = Box(*shot, magenta), cell = Box(*shot, cyan);
     EXPECT_EQ(glyph.width, 20);
     EXPECT_EQ(glyph.height, 16);
@@ -718,15 +865,15 @@ TEST_F(HtmlDesignerTest, ATablesBeginGlyphShowsBeforeItAndIsNoPartOfTheSource)
 // written-back source; cells without a width start from their measured one.
 TEST_F(HtmlDesignerTest, ADraggedColumnBorderWidensTheColumnAndNarrowsTheNext)
 {
-    std::string text = kPage;
-    text.insert(text.find("</BODY>"),
-                "<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\">"
-                "<tr><td id=\"a1\" width=\"100\" style=\"background:rgb(255,0,0)\">a</td>"
-                "<td id=\"b1\" width=\"200\" style=\"background:rgb(0,0,255)\">b</td></tr>"
-                "<tr><td id=\"a2\" style=\"background:rgb(255,0,0)\">a</td>"
-                "<td id=\"b2\" style=\"background:rgb(0,0,255)\">b</td></tr></table>\r\n");
-    const auto file = Program().AddDocument("table.html", text);
-    ASSERT_TRUE(ShowDesign(file));
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    const auto file = ShowDesignWith("table.html",
+                                     "<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\">"
+                                     "<tr><td id=\"a1\" width=\"100\" style=\"background:rgb(255,0,0)\">a</td>"
+                                     "<td id=\"b1\" width=\"200\" style=\"background:rgb(0,0,255)\">b</td></tr>"
+                                     "<tr><td id=\"a2\" style=\"background:rgb(255,0,0)\">a</td>"
+                                     "<td id=\"b2\" style=\"background:rgb(0,0,255)\">b</td></tr></table>",
+                                     shown);
+    ASSERT_TRUE(shown);
     const XWindow main = main_;
     const Rect red = Box(*page_, {255, 0, 0});
     ASSERT_EQ(red.width, 100) << "the first column shows 100 pixels wide";
@@ -977,6 +1124,79 @@ TEST_F(HtmlDesignerTest, AScriptFindsThePagesElementsInTheSourceEditor)
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("ranges").empty(); })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("ranges"), "<p class=\"t\" id=\"p\">|<td id=\"c\">|<p>|none|<p class=\"t\" id=\"p\">Some text~");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// Cells selected with the pointer at their left edges: a click selects one
+// (shown inverted), a Ctrl+click adds another, a plain click elsewhere lets
+// them go; Edit/Delete takes the selected cells out of their rows and
+// Edit/Undo puts them back selected.
+TEST_F(HtmlDesignerTest, CellsClickedAtTheirLeftEdgesAreSelectedTogetherAndDeletedTogether)
+{
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    ShowDesignWith("cells.html",
+                   "<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\">"
+                   "<tr><td width=\"100\" style=\"background:rgb(255,0,0)\">a</td>"
+                   "<td width=\"100\" style=\"background:rgb(0,0,255)\">b</td></tr>"
+                   "<tr><td width=\"100\" style=\"background:rgb(0,128,0)\">c</td>"
+                   "<td width=\"100\" style=\"background:rgb(255,0,255)\">d</td></tr></table>",
+                   shown);
+    ASSERT_TRUE(shown);
+    const XWindow main = main_;
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 128, 0}, magenta{255, 0, 255};
+    // Inverted: each colour's opposite.
+    const Rgb cyan{0, 255, 255}, lime{0, 255, 0};
+    const Rect a = Box(*page_, red), d = Box(*page_, magenta);
+    ASSERT_EQ(a.width, 100);
+    ASSERT_EQ(d.width, 100);
+    const std::string m = std::to_string(main);
+    const auto move = [&](int x, int y) {
+        return RunTool({"xdotool", "mousemove", "--window", m, std::to_string(x), std::to_string(y)}).Ok();
+    };
+    // Clicks 1 pixel inside the cell's left edge once the pointer came there.
+    const auto clickEdge = [&](const Rect& cell, bool ctrl) {
+        const int x = cell.x + 1, y = cell.y + cell.height / 2;
+        EXPECT_TRUE(move(x + 10, y));
+        EXPECT_TRUE(move(x, y));
+        EXPECT_TRUE(Program().SettledShot(main, "cell-hover"));
+        if (ctrl) EXPECT_TRUE(RunTool({"xdotool", "keydown", "ctrl"}).Ok());
+        EXPECT_TRUE(RunTool({"xdotool", "click", "1"}).Ok());
+        if (ctrl) EXPECT_TRUE(RunTool({"xdotool", "keyup", "ctrl"}).Ok());
+    };
+    std::optional<Image> shot;
+    const auto shows = [&](const char* name, const std::function<bool(const Image&)>& test) {
+        return WaitUntil([&] {
+            shot = Program().SettledShot(main, name);
+            return shot && test(*shot);
+        });
+    };
+    clickEdge(a, false);
+    EXPECT_TRUE(shows("one-cell", [&](const Image& i) { return Box(i, cyan).width == 100 && Count(i, red) == 0; }))
+        << "the first cell is not shown selected";
+    clickEdge(d, true);
+    EXPECT_TRUE(shows("two-cells", [&](const Image& i) {
+        return Count(i, red) == 0 && Count(i, magenta) == 0 && Count(i, lime) > 500 && Count(i, blue) > 500;
+    })) << "Ctrl+click did not add the cell";
+    KeepShot("two-cells", "HtmlDesignerTest-two-cells");
+    // A plain click in the text lets them go.
+    const Rect para = Box(*page_, {255, 255, 0});
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    EXPECT_TRUE(shows("no-cells", [&](const Image& i) { return Count(i, red) > 500 && Count(i, magenta) > 500; }));
+    clickEdge(a, false);
+    clickEdge(d, true);
+    ASSERT_TRUE(shows("two-again", [&](const Image& i) { return Count(i, red) == 0 && Count(i, magenta) == 0; }));
+    // Edit/Delete: both cells go, the others stay.
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("d"));
+    EXPECT_TRUE(shows("cells-deleted", [&](const Image& i) {
+        return Count(i, cyan) == 0 && Count(i, lime) == 0 && Count(i, blue) > 500 && Count(i, green) > 500;
+    })) << "the selected cells did not go";
+    // Edit/Undo: back, and selected again.
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("u"));
+    EXPECT_TRUE(shows("cells-back", [&](const Image& i) {
+        return Box(i, cyan).width == 100 && Box(i, lime).width == 100 && Count(i, blue) > 500;
+    })) << "the cells did not come back selected";
     EXPECT_EQ(Program().Terminate(), 0);
 }
 

@@ -900,6 +900,8 @@ ProgramHarness::ProgramHarness()
     if (ec) ADD_FAILURE() << "cannot copy the tools folder: " << ec.message();
     fs::copy(VESK_IMAGES_SOURCE, InstallDir() / "Images", fs::copy_options::recursive, ec);
     if (ec) ADD_FAILURE() << "cannot copy the images folder: " << ec.message();
+    fs::copy(VESK_DATA_SOURCE, InstallDir() / "data", fs::copy_options::recursive, ec);
+    if (ec) ADD_FAILURE() << "cannot copy the data folder: " << ec.message();
     // Spelling
     // The spelling engine library and its dictionaries, as an installation
     // brings them.

@@ -48,13 +48,13 @@ protected:
                              u"<tr><td id=\"c\">c</td><td id=\"d\">d</td></tr></table></body></html>"));
     }
     // Sends a mouse event of the given type to the element at (x, y) in the page.
-    void Send(const char* type, int x, int y, int button = 0, int buttons = 0)
+    void Send(const char* type, int x, int y, int button = 0, int buttons = 0, bool ctrl = false)
     {
         const std::string script = std::string("(function(){var e=document.elementFromPoint(") + std::to_string(x) + "," +
                                    std::to_string(y) + ");e.dispatchEvent(new MouseEvent('" + type +
                                    "',{clientX:" + std::to_string(x) + ",clientY:" + std::to_string(y) +
                                    ",button:" + std::to_string(button) + ",buttons:" + std::to_string(buttons) +
-                                   ",bubbles:true,cancelable:true}));return 'sent';})()";
+                                   ",ctrlKey:" + (ctrl ? "true" : "false") + ",bubbles:true,cancelable:true}));return 'sent';})()";
         ASSERT_EQ(Eval(vesk::Utf8ToUtf16(script)), "sent");
     }
     std::string Cursor() { return Eval(u"document.documentElement.style.cursor"); }
@@ -117,20 +117,54 @@ TEST_F(DesignTableSizingUnderX, BorderDragsReachTheHostInDesignModeOnly)
     EXPECT_EQ(released_.x, x + 6);
     EXPECT_EQ(Eval(u"document.getElementById('a').getAttribute('height')"), "33");
     EXPECT_EQ(Eval(u"document.documentElement.lastElementChild.tagName"), "BODY") << "the line is gone";
-    // At a cell's left edge a press selects the cell and starts no drag.
-    const std::string d = Eval(u"(function(){var r=document.getElementById('d').getBoundingClientRect();"
-                               u"return Math.round(r.left)+' '+Math.round(r.top);})()");
-    int dLeft = 0, dTop = 0;
-    ASSERT_EQ(std::sscanf(d.c_str(), "%d %d", &dLeft, &dTop), 2) << d;
+    // At a cell's left edge a press selects the cell and starts no drag;
+    // with Ctrl held another cell joins it. Selected cells show inverted.
+    const auto leftTop = [&](const char* id) {
+        const std::string at = Eval(u"(function(){var r=document.getElementById('" + vesk::Utf8ToUtf16(id) +
+                                    u"').getBoundingClientRect();return Math.round(r.left)+' '+Math.round(r.top);})()");
+        int x = -1, y = -1;
+        std::sscanf(at.c_str(), "%d %d", &x, &y);
+        return POINT{x, y};
+    };
+    const auto inverted = [&](const char* id) {
+        return Eval(u"getComputedStyle(document.getElementById('" + vesk::Utf8ToUtf16(id) + u"')).filter") == "invert(1)";
+    };
+    const auto selectCell = [&](const char* id, bool ctrl) {
+        const POINT p = leftTop(id);
+        Send("mousemove", p.x + 1, p.y + 4);
+        ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "cell"; }, 3000)) << Cursor();
+        Send("mousedown", p.x + 1, p.y + 4, 0, 1, ctrl);
+        Send("mouseup", p.x + 1, p.y + 4, 0, 0, ctrl);
+        EXPECT_TRUE(dt::PumpUntil([&] { return inverted(id); }, 3000)) << id;
+    };
     pressed_ = {-1, -1};
-    Send("mousemove", dLeft + 1, dTop + 4);
-    ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "cell"; }, 3000)) << Cursor();
-    Send("mousedown", dLeft + 1, dTop + 4, 0, 1);
-    EXPECT_TRUE(dt::PumpUntil([&] { return Eval(u"getSelection().toString()") == "d"; }, 3000))
-        << Eval(u"getSelection().toString()");
-    Send("mouseup", dLeft + 1, dTop + 4, 0, 0);
-    dt::PumpUntilIdle();
+    selectCell("d", false);
+    EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 1);
+    selectCell("c", true);
+    EXPECT_TRUE(inverted("d"));
+    EXPECT_FALSE(inverted("b"));
+    EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 2);
     EXPECT_EQ(pressed_.x, -1);
+    // Without Ctrl the earlier cells go.
+    selectCell("b", false);
+    EXPECT_TRUE(dt::PumpUntil([&] { return !inverted("c") && !inverted("d"); }, 3000));
+    selectCell("d", true);
+    ASSERT_EQ(DesignTableSizing::SelectedCells(*control_), 2);
+
+    // The selected cells leave their rows; the record puts them back selected.
+    const std::string before = Eval(u"document.body.innerHTML");
+    const std::u16string record = DesignTableSizing::RemoveSelectedCells(*control_);
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(Eval(u"String(!!document.getElementById('b')+','+!!document.getElementById('d'))"), "false,false");
+    EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 0);
+    EXPECT_TRUE(DesignTableSizing::RemoveSelectedCells(*control_).empty());
+    ASSERT_TRUE(DesignTableSizing::RestoreCells(*control_, record));
+    EXPECT_EQ(Eval(u"document.body.innerHTML"), before);
+    EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 2);
+    EXPECT_TRUE(dt::PumpUntil([&] { return inverted("b") && inverted("d"); }, 3000));
+    EXPECT_FALSE(DesignTableSizing::RestoreCells(*control_, u"not a record"));
+    // Nothing of the selection is in the page's HTML.
+    EXPECT_EQ(Eval(u"document.documentElement.outerHTML").find("invert"), std::string::npos);
     // The layer's world keeps its names to itself.
     EXPECT_EQ(Eval(u"typeof window.__veskTableEnd"), "undefined");
 }
