@@ -43,7 +43,6 @@ WCHAR g_endOfLineWhiteSpaceCode = 172;
 int g_runCount = 0;
 CString g_currentUserDirectoryPath;
 int g_autoExtendedScrollSpeed = 50;
-DWORD g_readOnlyUpdateInterval = 5000;
 int g_updateInterval = 0;
 CString g_classViewToolbarIndex(u"0");
 int g_javaAddMethodClasses = 0;
@@ -54,7 +53,6 @@ int g_bShowLocalLibraryTab = 1;
 int g_bShowLocalWorkspaceTab = 1;
 int g_bShowLocalToolsTab = 1;
 int g_bShowLocalLayoutTab = 0;
-int g_maxCaptionAbbreviatedNameLength = 48;
 int g_maxWindowMenuAbbreviatedNameLength = 32;
 COLORREF g_customColors[16] = {};
 int g_classSortGroups[kClassSortGroupCount] = {};
@@ -195,7 +193,8 @@ void LoadAppSettings(CWinApp& app)
     g_currentUserDirectoryPath = app.GetProfileString(u"Preferences", u"CurrentUserDirectoryPath", u"");
     g_autoExtendedScrollSpeed = Int(app, u"Workspace", u"AutoExtendedScrollSpeed", 50);
     if (g_autoExtendedScrollSpeed <= 0) g_autoExtendedScrollSpeed = 50;
-    g_readOnlyUpdateInterval = app.GetProfileInt(u"Workspace", u"ReadOnlyUpdateInterval", 5000);
+    // The documents read these two where they use them.
+    g_nReadOnlyUpdateInterval = Int(app, u"Workspace", u"ReadOnlyUpdateInterval", 5000);
     g_updateInterval = Int(app, u"Workspace", u"UpdateInterval", 0);
     g_classViewToolbarIndex = app.GetProfileString(u"Workspace", u"ClassViewToolbarIndex", g_classViewToolbarIndex);
     g_javaAddMethodClasses = Int(app, u"Workspace", u"JavaAddMethodClasses", 0);
@@ -208,7 +207,7 @@ void LoadAppSettings(CWinApp& app)
     g_bShowLocalWorkspaceTab = Int(app, u"Workspace", u"ShowLocalWorkspaceTab", 1);
     g_bShowLocalToolsTab = Int(app, u"Workspace", u"ShowLocalToolsTab", 1);
     g_bShowLocalLayoutTab = Int(app, u"Workspace", u"ShowLocalLayoutTab", 0);
-    g_maxCaptionAbbreviatedNameLength = Int(app, u"Workspace", u"MaxCaptionAbbreviatedNameLength", 48);
+    g_nMaxCaptionAbbreviatedNameLength = Int(app, u"Workspace", u"MaxCaptionAbbreviatedNameLength", 48);
     g_maxWindowMenuAbbreviatedNameLength = Int(app, u"Workspace", u"MaxWindowMenuAbbreviatedNameLength", 32);
     for (int i = 0; i < 16; ++i) g_customColors[i] = app.GetProfileInt(u"CustomColors", Key(i), 0);
     for (int i = 0; i < kClassSortGroupCount; ++i)

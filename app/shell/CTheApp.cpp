@@ -6,6 +6,7 @@
 #include "app/shell/CAboutBox.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
+#include "editor/document/CEditorsDoc.h"
 #include "app/shell/CEditorsModule.h"
 #include "app/layout/COleLayoutDoc.h"
 #include "app/layout/COleLayoutEdit.h"
@@ -723,11 +724,11 @@ BOOL CTheApp::OnIdle(LONG lCount)
     BOOL result = FALSE;
     if (lCount == 0) {
         CWinThread::OnIdle(lCount);
-        if (g_readOnlyUpdateInterval < 1000) g_readOnlyUpdateInterval = 5000;
+        if (g_nReadOnlyUpdateInterval < 1000) g_nReadOnlyUpdateInterval = 5000;
         result = TRUE;
     } else if (lCount == 1) {
         const DWORD now = ::GetTickCount();
-        if (now - g_lastDocumentIdle > g_readOnlyUpdateInterval) {
+        if (now - g_lastDocumentIdle > DWORD(g_nReadOnlyUpdateInterval)) {
             g_lastDocumentIdle = now;
             if (m_pDocManager) m_pDocManager->OnIdle();
         }

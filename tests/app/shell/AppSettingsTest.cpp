@@ -4,6 +4,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/shared/CodePages.h"
 #include "app/shell/GlobalObjects.h"
+#include "editor/document/CEditorsDoc.h"
 #include "platform/base/codepage.h"
 #include "platform/base/profile.h"
 #include "tests/platform/base/TempTree.h"
@@ -74,12 +75,12 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndExitWritesThem)
     EXPECT_EQ(g_bReloadWorkspace, 0);
     EXPECT_EQ(g_overlayCharOffset, 80);
     EXPECT_EQ(g_workerThreadPriority, -2);
-    EXPECT_EQ(g_readOnlyUpdateInterval, 5000u);
+    EXPECT_EQ(g_nReadOnlyUpdateInterval, 5000);
     EXPECT_EQ(g_autoExtendedScrollSpeed, 50);
     EXPECT_EQ(g_javaAddMethodFields, 0);
     EXPECT_EQ(g_javaAddClassFields, 1);
     EXPECT_EQ(g_bShowLocalLayoutTab, 0);
-    EXPECT_EQ(g_maxCaptionAbbreviatedNameLength, 48);
+    EXPECT_EQ(g_nMaxCaptionAbbreviatedNameLength, 48);
     EXPECT_EQ(g_maxWindowMenuAbbreviatedNameLength, 32);
     EXPECT_EQ(g_mdiTabStyle, 0x2u);
     EXPECT_EQ(g_htmlSyntaxChecks[0], 1);
@@ -128,7 +129,7 @@ TEST_F(SettingsTest, ReadingAppliesItsRules)
 {
     MakeFile("settings.ini",
              "[Workspace]\nWorkerThreadPriority=1\nAutoExtendedScrollSpeed=-4\nJavaAddMethodFieldss=7\n"
-             "JavaAddMethodFields=9\n"
+             "JavaAddMethodFields=9\nMaxCaptionAbbreviatedNameLength=20\nReadOnlyUpdateInterval=2000\n"
              "[Preferences]\nReloadWorkspacePath=" + N("gone.pxv") + "\nMDITabOrientation=-6\nShowLineNumbers=0\nShowRuler=1\n"
              "[Conversions]\nCount=41\n");
     LoadAppSettings(*app_);
@@ -138,6 +139,9 @@ TEST_F(SettingsTest, ReadingAppliesItsRules)
     EXPECT_TRUE(g_reloadWorkspacePath.IsEmpty());
     EXPECT_EQ(g_mdiTabStyle, 0x283u);
     EXPECT_EQ(g_runCount, 42);
+    // Read where the documents' titles and read-only checks look.
+    EXPECT_EQ(g_nMaxCaptionAbbreviatedNameLength, 20);
+    EXPECT_EQ(g_nReadOnlyUpdateInterval, 2000);
     SaveAppSettings(*app_);
     EXPECT_EQ(Stored(u"Conversions", u"Count"), 42);
     EXPECT_EQ(Stored(u"Preferences", u"MDITabOrientation"), -6);
