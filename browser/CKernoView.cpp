@@ -129,6 +129,28 @@ CKernoView::~CKernoView()
 
 IInternetSecurityManager* CKernoView::GetSiteSecurity() const { return m_pSiteSecurity; }
 
+BOOL CKernoView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    ++m_nHandlersRunning;
+    const BOOL handled = CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
+    return handled;
+}
+
+LRESULT CKernoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++m_nHandlersRunning;
+    const LRESULT result = CView::WindowProc(message, wParam, lParam);
+    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
+    return result;
+}
+
+void CKernoView::PostNcDestroy()
+{
+    if (m_nHandlersRunning > 0) m_bDeleteWhenIdle = true;
+    else CView::PostNcDestroy();
+}
+
 void CKernoView::OnDestroy()
 {
     // The control goes with its window, a child of this one: from now on it

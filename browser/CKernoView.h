@@ -93,8 +93,15 @@ public:
     void DocumentComplete(const std::u16string& url) override;
     void TitleChange(const std::u16string& title) override;
 
+    // Handlers that wait for the page pump messages, the view's own close
+    // among them: the view is deleted only once none of its handlers is on
+    // the stack any more.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 protected:
     ~CKernoView() override;
+    void PostNcDestroy() override;
     CString m_strAddress;
     CString m_strDisplayPath;
     BOOL m_bNavigationPending = FALSE;
@@ -112,6 +119,8 @@ protected:
     CXHtmlCustomMoniker* m_pMoniker = nullptr; // made on first need
     CString m_strFindBookmark; // where the last match was found in the page
     AttachedClients m_clients;
+    int m_nHandlersRunning = 0;
+    bool m_bDeleteWhenIdle = false;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
