@@ -333,10 +333,12 @@ bool CKernoView::FindInPage(bool forward)
 
 void CKernoView::OnUpdateCopy(CCmdUI* pCmdUI)
 {
-    // A page busy with something else, or waiting for the program, has no
-    // selection to copy now.
+    // A page still loading, busy with something else, or waiting for the
+    // program, has no selection to copy now (and is not asked: it could not
+    // answer within an update's wait, and would be reported as hung).
     bool selected = false;
-    if (m_pControl && m_pControl->Responsive() && !(m_pControl->Bridge() && m_pControl->Bridge()->InPageRequest())) {
+    if (m_pControl && m_pControl->GetReadyState() == vesk::html::ReadyState::Complete && m_pControl->Responsive() &&
+        !(m_pControl->Bridge() && m_pControl->Bridge()->InPageRequest())) {
         vesk::html::PageDocument document(*m_pControl, kUpdateWaitMs);
         const std::u16string type = document ? document.SelectionType() : std::u16string();
         selected = !type.empty() && type != u"None";
