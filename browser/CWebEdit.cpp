@@ -655,7 +655,7 @@ void CWebEdit::OnContextMenu(CWnd*, CPoint point)
 
 // --- Commands
 
-BOOL CWebEdit::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+BOOL CWebEdit::RouteCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (nID >= kFirstTypeCommand && nID <= kLastTypeCommand && m_pDocument && m_pDocument->GetDocTemplate() &&
         m_pDocument->GetDocTemplate()->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
@@ -666,6 +666,31 @@ BOOL CWebEdit::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
                                                              view->CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
                 return TRUE;
     return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// The update and command handlers call the page and pump messages while
+// they wait, the view's own close among them: the view is deleted only once
+// none of its handlers is on the stack any more.
+BOOL CWebEdit::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    ++m_nHandlersRunning;
+    const BOOL handled = RouteCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
+    return handled;
+}
+
+LRESULT CWebEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++m_nHandlersRunning;
+    const LRESULT result = CView::WindowProc(message, wParam, lParam);
+    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
+    return result;
+}
+
+void CWebEdit::PostNcDestroy()
+{
+    if (m_nHandlersRunning > 0) m_bDeleteWhenIdle = true;
+    else CView::PostNcDestroy();
 }
 
 void CWebEdit::RunEditCommand(LPCTSTR function, int engineCommand)

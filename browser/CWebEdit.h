@@ -134,6 +134,7 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // --- What the control tells
     void NavigateComplete2(const std::u16string& url) override;
@@ -148,6 +149,10 @@ public:
 
 protected:
     ~CWebEdit() override;
+    void PostNcDestroy() override;
+    BOOL RouteCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    int m_nHandlersRunning = 0;
+    bool m_bDeleteWhenIdle = false;
     void Navigate(const CString& target);
     void UpdateModifiedFromStacks();
     // The page's update function for a command, or the selection's state.
