@@ -131,24 +131,17 @@ IInternetSecurityManager* CKernoView::GetSiteSecurity() const { return m_pSiteSe
 
 BOOL CKernoView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    ++m_nHandlersRunning;
-    const BOOL handled = CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
-    return handled;
+    return m_life.Run(this, [&] { return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo); });
 }
 
 LRESULT CKernoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ++m_nHandlersRunning;
-    const LRESULT result = CView::WindowProc(message, wParam, lParam);
-    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
-    return result;
+    return m_life.Run(this, [&] { return CView::WindowProc(message, wParam, lParam); });
 }
 
 void CKernoView::PostNcDestroy()
 {
-    if (m_nHandlersRunning > 0) m_bDeleteWhenIdle = true;
-    else CView::PostNcDestroy();
+    if (!m_life.DeferDelete()) CView::PostNcDestroy();
 }
 
 void CKernoView::OnDestroy()

@@ -6,6 +6,7 @@
 // templates that open it rely on. The page's title becomes the document's.
 #pragma once
 
+#include "browser/ViewLifeGuard.h"
 #include "browser/AttachedClients.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/mfc/CView.h"
@@ -119,8 +120,7 @@ protected:
     CXHtmlCustomMoniker* m_pMoniker = nullptr; // made on first need
     CString m_strFindBookmark; // where the last match was found in the page
     AttachedClients m_clients;
-    int m_nHandlersRunning = 0;
-    bool m_bDeleteWhenIdle = false;
+    ViewLifeGuard m_life;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -673,24 +673,17 @@ BOOL CWebEdit::RouteCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
 // none of its handlers is on the stack any more.
 BOOL CWebEdit::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    ++m_nHandlersRunning;
-    const BOOL handled = RouteCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
-    return handled;
+    return m_life.Run(this, [&] { return RouteCmdMsg(nID, nCode, pExtra, pHandlerInfo); });
 }
 
 LRESULT CWebEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ++m_nHandlersRunning;
-    const LRESULT result = CView::WindowProc(message, wParam, lParam);
-    if (--m_nHandlersRunning == 0 && m_bDeleteWhenIdle) delete this;
-    return result;
+    return m_life.Run(this, [&] { return CView::WindowProc(message, wParam, lParam); });
 }
 
 void CWebEdit::PostNcDestroy()
 {
-    if (m_nHandlersRunning > 0) m_bDeleteWhenIdle = true;
-    else CView::PostNcDestroy();
+    if (!m_life.DeferDelete()) CView::PostNcDestroy();
 }
 
 void CWebEdit::RunEditCommand(LPCTSTR function, int engineCommand)

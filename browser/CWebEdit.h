@@ -9,6 +9,7 @@
 // at start. The view keeps the page's undoable commands.
 #pragma once
 
+#include "browser/ViewLifeGuard.h"
 #include "browser/AttachedClients.h"
 #include "browser/CWebEditCommandStacks.h"
 #include "platform/com/oleauto.h"
@@ -151,8 +152,7 @@ protected:
     ~CWebEdit() override;
     void PostNcDestroy() override;
     BOOL RouteCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
-    int m_nHandlersRunning = 0;
-    bool m_bDeleteWhenIdle = false;
+    ViewLifeGuard m_life;
     void Navigate(const CString& target);
     void UpdateModifiedFromStacks();
     // The page's update function for a command, or the selection's state.
