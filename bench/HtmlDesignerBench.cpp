@@ -15,7 +15,7 @@
 #include "bench/MainWindowSite.h"
 
 #include "app/shared/MainWndMessaging.h"
-#include "browser/CXHtmlEditor.h"
+#include "browser/designer/CXHtmlEditor.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 #include "platform/display/GtkDisplay.h"

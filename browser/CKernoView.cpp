@@ -4,7 +4,7 @@
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/AppFolders.h"
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebEdit.h"
 #include "browser/CXHtmlCustomMoniker.h"
 #include "browser/ControlSiteSecurity.h"
 #include "browser/InternetShortcut.h"

@@ -2,7 +2,7 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "browser/CKernoView.h"
-#include "browser/CWebEditFrameWnd.h"
+#include "browser/webedit/CWebEditFrameWnd.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 

@@ -2,7 +2,7 @@
 
 #include "browser/CHtmlModelessDialog.h"
 #include "browser/CKernoViewFrameWindow.h"
-#include "browser/CWebEditFrameWnd.h"
+#include "browser/webedit/CWebEditFrameWnd.h"
 
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"

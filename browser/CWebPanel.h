@@ -5,7 +5,7 @@
 // table first, so that the panel does not destroy it again.
 #pragma once
 
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebEdit.h"
 
 class CWebPanel : public CWebEdit {
     DECLARE_DYNCREATE(CWebPanel)

@@ -3,7 +3,7 @@
 // save, is never marked modified and does not look for outside changes.
 #pragma once
 
-#include "browser/CWebDoc.h"
+#include "browser/webedit/CWebDoc.h"
 
 class CWebPanelDoc : public CWebDoc {
     DECLARE_DYNCREATE(CWebPanelDoc)

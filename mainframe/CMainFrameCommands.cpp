@@ -9,7 +9,7 @@
 #include "app/shared/PathRoutines.h"
 #include "app/templates/CTemplateCommand.h"
 #include "app/templates/CUserMultiDocTemplate.h"
-#include "browser/CWebEditFrameWnd.h"
+#include "browser/webedit/CWebEditFrameWnd.h"
 #include "editor/view/CSourceEdit.h"
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"

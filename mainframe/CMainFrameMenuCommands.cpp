@@ -15,7 +15,7 @@
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/GlobalObjects.h"
-#include "browser/CWebEditFrameWnd.h"
+#include "browser/webedit/CWebEditFrameWnd.h"
 #include "editor/document/CEditorsDoc.h"
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"

@@ -7,7 +7,7 @@
 #include "app/shared/PathRoutines.h"
 #include "app/shared/SharedUtilities.h"
 #include "app/workspace/CWorkspaceDoc.h"
-#include "browser/CWebEditFrameWnd.h"
+#include "browser/webedit/CWebEditFrameWnd.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"

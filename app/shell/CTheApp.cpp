@@ -31,7 +31,7 @@
 #include "app/shell/WebEditSetup.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "app/templates/CWebBrowserMultiDocTemplate.h"
-#include "browser/DesignerComClasses.h"
+#include "browser/designer/DesignerComClasses.h"
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "app/shared/CXMapFile.h"
 #include "editor/document/AuxInfo.h"

@@ -1,8 +1,8 @@
 #include "app/shell/WebEditSetup.h"
 
 #include "app/shared/CXPoint.h"
-#include "browser/CWebEdit.h"
-#include "browser/CWebEditFrameWnd.h"
+#include "browser/webedit/CWebEdit.h"
+#include "browser/webedit/CWebEditFrameWnd.h"
 #include "scripting/objects/DialogPages.h"
 #include "scripting/CImpIDispatch.h"
 #include "scriptobjects/data/CXCmdUI.h"

@@ -7,10 +7,10 @@
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
-#include "browser/CWebDoc.h"
-#include "browser/CWebEdit.h"
-#include "browser/CXHtmlDoc.h"
-#include "browser/CXHtmlEditor.h"
+#include "browser/webedit/CWebDoc.h"
+#include "browser/webedit/CWebEdit.h"
+#include "browser/designer/CXHtmlDoc.h"
+#include "browser/designer/CXHtmlEditor.h"
 
 #include "platform/base/stringtable.h"
 #include "platform/base/synch.h"

@@ -3,8 +3,8 @@
 #include "app/shared/EventScripts.h"
 #include "app/documents/FileChecks.h"
 
-#include "browser/CWebDoc.h"
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebDoc.h"
+#include "browser/webedit/CWebEdit.h"
 
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CDocument.h"

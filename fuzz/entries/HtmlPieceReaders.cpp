@@ -3,8 +3,8 @@
 // written body must keep every character that is not white space.
 #include "fuzz/FuzzEntries.h"
 
-#include "browser/HtmlBodyWriter.h"
-#include "browser/HtmlPieceSplitter.h"
+#include "browser/designer/HtmlBodyWriter.h"
+#include "browser/designer/HtmlPieceSplitter.h"
 
 #include <cstdlib>
 #include <string>

@@ -8,7 +8,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "browser/CKernoView.h"
-#include "browser/CXHtmlEditor.h"
+#include "browser/designer/CXHtmlEditor.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/view/CEditorsView.h"
 #include "editor/view/CSourceEdit.h"

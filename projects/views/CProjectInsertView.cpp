@@ -5,7 +5,7 @@
 #include "app/shared/PathRoutines.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
-#include "browser/CWebEditFrameWnd.h"
+#include "browser/webedit/CWebEditFrameWnd.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/changenotify.h"
 #include "platform/base/file.h"

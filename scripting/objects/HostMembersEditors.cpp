@@ -17,9 +17,9 @@
 #include "scripting/CXHost.h"
 #include "scriptobjects/data/CXFile.h"
 // Editor object
-#include "browser/CWebEdit.h"
-#include "browser/CXHtmlEditor.h"
-#include "browser/CXHtmlEditorDispatch.h"
+#include "browser/webedit/CWebEdit.h"
+#include "browser/designer/CXHtmlEditor.h"
+#include "browser/designer/CXHtmlEditorDispatch.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "app/shared/CXBookmark.h"

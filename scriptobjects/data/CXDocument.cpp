@@ -4,7 +4,7 @@
 #include "app/shared/ScriptParams.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "browser/CKernoView.h"
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebEdit.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"

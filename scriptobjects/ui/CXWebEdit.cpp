@@ -4,9 +4,9 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
 #include "browser/CKernoView.h"
-#include "browser/CWebDoc.h"
-#include "browser/CWebEdit.h"
-#include "browser/CWebEditScriptCommand.h"
+#include "browser/webedit/CWebDoc.h"
+#include "browser/webedit/CWebEdit.h"
+#include "browser/webedit/CWebEditScriptCommand.h"
 #include "editor/view/EditorMessages.h" // UM_EDITOR_ATTACH_CLIENT, UM_EDITOR_DETACH_CLIENT
 #include "languages/views/popup/CPopupFrameWnd.h"
 #include "mainframe/MainFrameMessages.h"

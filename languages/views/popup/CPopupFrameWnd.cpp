@@ -10,7 +10,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "mainframe/MainFrameMessages.h"
 #include "editor/view/ScriptEditRequest.h"
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebEdit.h"
 
 #include "platform/mfc/CCreateContext.h"
 #include "platform/mfc/CDocTemplate.h"

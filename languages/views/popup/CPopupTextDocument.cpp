@@ -1,6 +1,6 @@
 #include "languages/views/popup/CPopupTextDocument.h"
 
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebEdit.h"
 
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/win/winuser.h"

@@ -1,7 +1,7 @@
 #include "languages/views/popup/MiniEditCallbacks.h"
 
 #include "app/shared/MainWndMessaging.h"
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebEdit.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/ScriptEditRequest.h" // UM_EDITOR_GET_SCRIPT_EDITOR

@@ -8,9 +8,9 @@
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
 #include "mainframe/frames/CLayoutFrame.h"
-#include "browser/CWebDoc.h"
-#include "browser/CWebEdit.h"
-#include "browser/CXHtmlDoc.h"
+#include "browser/webedit/CWebDoc.h"
+#include "browser/webedit/CWebEdit.h"
+#include "browser/designer/CXHtmlDoc.h"
 
 #include "platform/base/utf.h"
 #include "platform/mfc/CFrameWnd.h"

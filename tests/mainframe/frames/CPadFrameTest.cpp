@@ -8,7 +8,7 @@
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "browser/CKernoView.h"
-#include "browser/CXHtmlEditor.h"
+#include "browser/designer/CXHtmlEditor.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/view/EditorMessages.h"
 #include "app/shell/AppSettings.h"

@@ -14,8 +14,8 @@
 #include "languages/views/popup/MiniEditMessages.h"
 
 #include "app/templates/CEditorMultiDocTemplate.h"
-#include "browser/CWebDoc.h"
-#include "browser/CWebEdit.h"
+#include "browser/webedit/CWebDoc.h"
+#include "browser/webedit/CWebEdit.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/EditorMessages.h"
 #include "scriptobjects/data/CXEditor.h"

@@ -1,3 +1,0 @@
-#include "browser/CXHtmlDoc.h"
-
-IMPLEMENT_DYNCREATE(CXHtmlDoc, CDocument)

@@ -1,0 +1,3 @@
+#include "browser/designer/CXHtmlDoc.h"
+
+IMPLEMENT_DYNCREATE(CXHtmlDoc, CDocument)
