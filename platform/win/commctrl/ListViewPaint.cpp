@@ -761,7 +761,16 @@ void Paint(HWND hwnd, State* s, HDC dc)
         first = s->top * per;
         last = std::min(n - 1, first + per * (rc.bottom / std::max(1, cy) + 1) - 1);
     }
+    // Only the items the update region touches are drawn (and asked about):
+    // a one-row invalidation of a full list paints that row, not the page.
+    RECT clip;
+    const bool clipped = GetClipBox(dc, &clip) != ERROR;
     for (int i = first; i <= last && i < Count(s); ++i) {
+        if (clipped) {
+            RECT b = BoundsOf(hwnd, s, i), hit;
+            if (view == LVS_REPORT) b.left = clip.left, b.right = clip.right;
+            if (!IntersectRect(&hit, &b, &clip)) continue;
+        }
         if (view == LVS_REPORT) PaintReportItem(hwnd, s, dc, i, globalCd);
         else PaintIconItem(hwnd, s, dc, i, globalCd);
     }

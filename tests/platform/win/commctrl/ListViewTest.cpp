@@ -436,6 +436,36 @@ TEST_F(ListView, CustomDrawStagesAndCheckboxes)
     EXPECT_EQ(SendMessage(lv, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(1)));
 }
 
+// A paint draws the items its update region touches, and asks only about
+// them: a script that changes one row of a full list at a time repaints
+// that row, not the page.
+TEST_F(ListView, APaintDrawsOnlyTheItemsItsUpdateRegionTouches)
+{
+    HWND lv = Report();
+    Fill(lv, {u"one", u"two", u"three", u"four"});
+    UpdateWindow(lv);
+    std::vector<DWORD_PTR> items;
+    answer = [&](NMHDR* h, LRESULT* r) {
+        if (h->code != NM_CUSTOMDRAW) return;
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(h);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) *r = CDRF_NOTIFYITEMDRAW;
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) items.push_back(cd->nmcd.dwItemSpec);
+    };
+    RECT third = LvRect(lv, 2, LVIR_BOUNDS);
+    InvalidateRect(lv, &third, TRUE);
+    UpdateWindow(lv);
+    EXPECT_EQ(items, (std::vector<DWORD_PTR>{2}));
+    // A region across two rows draws both.
+    items.clear();
+    RECT across = LvRect(lv, 0, LVIR_BOUNDS);
+    across.top = (across.top + across.bottom) / 2;
+    across.bottom += (across.bottom - across.top);
+    InvalidateRect(lv, &across, TRUE);
+    UpdateWindow(lv);
+    EXPECT_EQ(items, (std::vector<DWORD_PTR>{0, 1}));
+    answer = nullptr;
+}
+
 TEST_F(ListView, ScrollsAndKeepsTheFocusedItemInView)
 {
     HWND lv = Report();
