@@ -91,16 +91,17 @@ function(vesk_test_folder folder)
     # These tests start the built program itself and look at it from outside,
     # so they link none of its libraries but need it built first.
     find_package(ZLIB REQUIRED)
-    target_link_libraries(test_${name} PRIVATE ZLIB::ZLIB GTest::gtest GTest::gmock GTest::gtest_main)
+    find_package(X11 REQUIRED)
+    target_link_libraries(test_${name} PRIVATE ZLIB::ZLIB X11::X11 GTest::gtest GTest::gmock GTest::gtest_main)
     add_dependencies(test_${name} veskpro)
     target_compile_definitions(test_${name} PRIVATE VESK_PROGRAM_PATH="$<TARGET_FILE:veskpro>"
                                VESK_TOOLS_SOURCE="${CMAKE_SOURCE_DIR}/res/Tools"
                                VESK_IMAGES_SOURCE="${CMAKE_SOURCE_DIR}/res/Images"
                                VESK_DATA_SOURCE="${CMAKE_SOURCE_DIR}/res/data")
-    # The harness decodes a screenshot pixel by pixel at every wait for the
-    # program's window: optimized, it costs the checks a fraction of the
-    # processor time (its sanitizer checks stay on).
-    set_source_files_properties(${dir}/ProgramHarness.cpp TARGET_DIRECTORY test_${name}
+    # The harness takes and decodes a screenshot pixel by pixel at every wait
+    # for the program's window: optimized, it costs the checks a fraction of
+    # the processor time (its sanitizer checks stay on).
+    set_source_files_properties(${dir}/ProgramHarness.cpp ${dir}/XConnection.cpp TARGET_DIRECTORY test_${name}
                                 PROPERTIES COMPILE_OPTIONS -O2 SKIP_PRECOMPILE_HEADERS ON)
   else()
     target_link_libraries(test_${name} PRIVATE ${VESK_LINK_ALL} GTest::gtest GTest::gmock GTest::gtest_main)

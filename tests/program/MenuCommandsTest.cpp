@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -232,7 +233,7 @@ TEST_F(MenuCommandsTest, TraceExecutingScriptsShowsTheScriptsTraceLines)
 
 // Every button of the main toolbar, with the pointer resting on it, shows a
 // tooltip that names it (the browser's Back and Forward stand hidden until a
-// page is shown). The buttons are found by moving along the bar.
+// page is shown). The buttons are found in a picture of the bar.
 TEST_F(MenuCommandsTest, EachToolbarButtonShowsItsTooltipUnderThePointer)
 {
     const XWindow main = StartAndWaitForMainWindow();
@@ -242,24 +243,12 @@ TEST_F(MenuCommandsTest, EachToolbarButtonShowsItsTooltipUnderThePointer)
     ASSERT_TRUE(shot);
     const ToolbarGripper gripper = FindToolbarGripper(*shot);
     ASSERT_GE(gripper.x, 0) << "no toolbar found";
-    // Along the middle of the buttons' row, from the gripper on.
+    // The pointer rests on each button in turn along the middle of the row;
+    // each names itself.
     const int row = gripper.y + 5;
+    const std::vector<int> buttons = ToolbarButtonsAlong(*shot, gripper);
     std::set<std::string> tips;
-    std::string last;
-    for (int x = gripper.x + 8; x < shot->Width() - 8 && x < gripper.x + 900; x += 4) {
-        ASSERT_TRUE(MovePointer(main, x, row));
-        // A tooltip shows once the pointer rests; moving on along the bar,
-        // the next button's replaces it at once.
-        WaitUntil(
-            [&] {
-                const std::string title = ShownTooltip();
-                if (title.empty() || title == last) return false;
-                last = title;
-                tips.insert(title);
-                return true;
-            },
-            Ms(tips.empty() ? 1500 : 150));
-    }
+    for (int x : buttons) tips.insert(TooltipAt(main, x, row));
     const std::set<std::string> expected{"New", "Open", "Save", "Print", "Cut", "Copy", "Paste", "Undo", "Redo",
                                          "Find in Files", "Find Next", "Find Previous", "Find", "Editor Help",
                                          "Compile - Syntax Check", "Run", "Run Applet Viewer",
@@ -268,7 +257,7 @@ TEST_F(MenuCommandsTest, EachToolbarButtonShowsItsTooltipUnderThePointer)
     std::string missing;
     for (const std::string& tip : expected)
         if (!tips.count(tip)) missing += " \"" + tip + "\"";
-    EXPECT_TRUE(missing.empty()) << "no tooltip seen for" << missing;
+    EXPECT_TRUE(missing.empty()) << "no tooltip seen for" << missing << " (" << buttons.size() << " buttons found)";
     ExitThroughFileMenu();
 }
 

@@ -459,42 +459,6 @@ INSTANTIATE_TEST_SUITE_P(Menus, MenuWalkTest,
                          ::testing::Values("File", "Edit", "View", "Tools", "Java", "Window", "Help"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-// The buttons of the toolbar, left to right: the middle of each, from the
-// columns of the bar's row that hold anything but the bar's face (a
-// separator's two etched columns are too narrow to be a button).
-std::vector<int> ButtonsAlong(const Image& shot, const ToolbarGripper& g)
-{
-    const int top = g.y + 1, bottom = g.y + 17; // inside the bar's edges
-    std::map<std::uint32_t, int> counts;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = g.x; x < shot.Width(); ++x) {
-            const Rgb c = shot.At(x, y);
-            ++counts[(c.r << 16) | (c.g << 8) | c.b];
-        }
-    std::uint32_t face = 0;
-    int most = 0;
-    for (const auto& [colour, n] : counts)
-        if (n > most) most = n, face = colour;
-    const auto isFace = [&](Rgb c) {
-        const int r = int(face >> 16), gr = int((face >> 8) & 0xFF), b = int(face & 0xFF);
-        return std::abs(c.r - r) < 12 && std::abs(c.g - gr) < 12 && std::abs(c.b - b) < 12;
-    };
-    std::vector<int> centres;
-    int start = -1, end = -1;
-    for (int x = g.x + 8; x <= shot.Width(); ++x) {
-        bool ink = false;
-        for (int y = top; x < shot.Width() && y <= bottom && !ink; ++y) ink = !isFace(shot.At(x, y));
-        if (ink) {
-            if (start < 0) start = x;
-            end = x;
-        } else if (start >= 0 && x - end > 2) {
-            if (end - start >= 8) centres.push_back((start + end) / 2);
-            start = -1;
-        }
-    }
-    return centres;
-}
-
 // Buttons that need something first to show what they do, and the keys.
 const std::map<std::string, std::string> kToolbarPrepare{
     {"Clear Output", "ctrl+shift+F6"}, // the probe writes a line into the output
@@ -547,7 +511,7 @@ protected:
             ADD_FAILURE() << "no toolbar found";
             return greyed;
         }
-        const std::vector<int> buttons = ButtonsAlong(*bar, g);
+        const std::vector<int> buttons = ToolbarButtonsAlong(*bar, g);
         EXPECT_GE(buttons.size(), 20u) << "the toolbar's buttons were not found; gripper at " << g.x << "," << g.y;
         std::vector<std::pair<std::string, int>> named;
         for (int x : buttons) named.emplace_back(TooltipAt(main, x, g.y + 9), x);

@@ -1,4 +1,5 @@
 #include "tests/program/ProgramHarness.h"
+#include "tests/program/XConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -288,33 +289,14 @@ bool WaitForNoWindowByTitle(const std::string& regex, Ms limit)
 
 std::optional<WindowInfo> GetWindowInfo(XWindow id)
 {
-    const CommandResult r = RunTool({"xwininfo", "-id", Hex(id)}, Ms(5000));
-    if (!r.Ok()) return std::nullopt;
-    WindowInfo info;
-    info.id = id;
-    std::istringstream in(r.out);
-    std::string line;
-    auto value = [&](const char* key, int& out) {
-        const auto at = line.find(key);
-        if (at != std::string::npos) out = std::atoi(line.c_str() + at + std::strlen(key));
-    };
-    while (std::getline(in, line)) {
-        value("Absolute upper-left X:", info.x);
-        value("Absolute upper-left Y:", info.y);
-        value("Width:", info.width);
-        value("Height:", info.height);
-        if (line.find("Map State: IsViewable") != std::string::npos) info.viewable = true;
-        if (line.find("Override Redirect State: yes") != std::string::npos) info.overrideRedirect = true;
-    }
-    return info;
+    XConnection* x = XConnection::Shared();
+    return x ? x->Info(id) : std::nullopt;
 }
 
 std::string WindowTitle(XWindow id)
 {
-    const CommandResult r = RunTool({"xdotool", "getwindowname", std::to_string(id)}, Ms(5000));
-    std::string t = r.out;
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-    return t;
+    XConnection* x = XConnection::Shared();
+    return x ? x->Title(id) : std::string();
 }
 
 std::string WindowProperty(XWindow id, const std::string& name)
@@ -328,23 +310,8 @@ std::string WindowProperty(XWindow id, const std::string& name)
 
 std::vector<XWindow> RootChildrenTopFirst()
 {
-    // xwininfo lists the children topmost first (XQueryTree's order reversed).
-    const CommandResult r = RunTool({"xwininfo", "-root", "-children"}, Ms(5000));
-    std::vector<XWindow> ids;
-    std::istringstream in(r.out);
-    std::string line;
-    bool inList = false;
-    while (std::getline(in, line)) {
-        if (line.find("children:") != std::string::npos || line.find("child:") != std::string::npos) {
-            inList = true;
-            continue;
-        }
-        if (!inList) continue;
-        std::istringstream words(line);
-        std::string first;
-        if (words >> first && first.rfind("0x", 0) == 0) ids.push_back(std::strtoul(first.c_str(), nullptr, 16));
-    }
-    return ids;
+    XConnection* x = XConnection::Shared();
+    return x ? x->RootChildrenTopFirst() : std::vector<XWindow>();
 }
 
 XWindow MessageBoxOf(int widthBelow)
@@ -591,6 +558,50 @@ std::optional<Image> Image::LoadPng(const fs::path& path)
     return image;
 }
 
+Image::Image(int width, int height, std::vector<std::uint8_t> rgb)
+    : width_(width), height_(height), rgb_(std::move(rgb))
+{
+}
+
+bool Image::SavePng(const fs::path& path) const
+{
+    const auto put32 = [](std::string& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+    };
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&](const char* type, const std::string& body) {
+        put32(png, static_cast<std::uint32_t>(body.size()));
+        const std::string typed = type + body;
+        png += typed;
+        put32(png, static_cast<std::uint32_t>(
+                       crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    };
+    std::string raw;
+    raw.reserve((std::size_t(width_) * 3 + 1) * height_);
+    for (int y = 0; y < height_; ++y) {
+        raw.push_back(0); // no filter
+        raw.append(reinterpret_cast<const char*>(rgb_.data()) + std::size_t(y) * width_ * 3, std::size_t(width_) * 3);
+    }
+    // The fastest packing: pictures are taken at every step of a wait.
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = packed.size();
+    if (compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                  static_cast<uLong>(raw.size()), 1) != Z_OK)
+        return false;
+    std::string header;
+    put32(header, static_cast<std::uint32_t>(width_));
+    put32(header, static_cast<std::uint32_t>(height_));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
+    chunk("IEND", "");
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << png;
+    return static_cast<bool>(out);
+}
+
 Rgb Image::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
@@ -709,6 +720,39 @@ ToolbarGripper FindToolbarGripper(const Image& image)
     if (first.x < 0) return first;
     const ToolbarGripper next = FindGripperFrom(image, first.y + 12);
     return next.x >= 0 && next.y < first.y + 40 ? next : first;
+}
+
+std::vector<int> ToolbarButtonsAlong(const Image& shot, const ToolbarGripper& g)
+{
+    const int top = g.y + 1, bottom = g.y + 17; // inside the bar's edges
+    std::map<std::uint32_t, int> counts;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = g.x; x < shot.Width(); ++x) {
+            const Rgb c = shot.At(x, y);
+            ++counts[(c.r << 16) | (c.g << 8) | c.b];
+        }
+    std::uint32_t face = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, face = colour;
+    const auto isFace = [&](Rgb c) {
+        const int r = int(face >> 16), gr = int((face >> 8) & 0xFF), b = int(face & 0xFF);
+        return std::abs(c.r - r) < 12 && std::abs(c.g - gr) < 12 && std::abs(c.b - b) < 12;
+    };
+    std::vector<int> centres;
+    int start = -1, end = -1;
+    for (int x = g.x + 8; x <= shot.Width(); ++x) {
+        bool ink = false;
+        for (int y = top; x < shot.Width() && y <= bottom && !ink; ++y) ink = !isFace(shot.At(x, y));
+        if (ink) {
+            if (start < 0) start = x;
+            end = x;
+        } else if (start >= 0 && x - end > 2) {
+            if (end - start >= 8) centres.push_back((start + end) / 2);
+            start = -1;
+        }
+    }
+    return centres;
 }
 
 EditorPage FindEditorPage(const Image& shot)
@@ -833,16 +877,14 @@ std::vector<Rect> CaptionButtons(const Image& image, Rect area)
 
 std::optional<Image> Screenshot(XWindow id, const fs::path& png)
 {
-    fs::create_directories(png.parent_path());
-    // PNG24: eight-bit RGB whatever the picture holds, so the loader stays small.
-    const CommandResult r = RunTool(
-        {"import", "-display", TestDisplay(), "-window", id ? Hex(id) : std::string("root"), "PNG24:" + png.string()},
-        Ms(10000));
-    if (!r.Ok()) {
-        ADD_FAILURE() << "import failed (" << r.exitCode << "): " << r.err;
+    XConnection* x = XConnection::Shared();
+    std::optional<Image> shot = x ? x->Grab(id) : std::nullopt;
+    if (!shot) {
+        ADD_FAILURE() << "no picture of window " << Hex(id) << " on " << TestDisplay();
         return std::nullopt;
     }
-    return Image::LoadPng(png);
+    if (!shot->SavePng(png)) ADD_FAILURE() << "could not write " << png;
+    return shot;
 }
 
 // ---- The program -------------------------------------------------------------

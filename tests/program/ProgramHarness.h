@@ -140,7 +140,12 @@ struct Rect {
 // An 8-bit RGB picture.
 class Image {
 public:
+    Image() = default;
+    // `rgb` holds three bytes a pixel, row by row.
+    Image(int width, int height, std::vector<std::uint8_t> rgb);
     static std::optional<Image> LoadPng(const std::filesystem::path& path);
+    // An 8-bit RGB PNG; whether it was written.
+    bool SavePng(const std::filesystem::path& path) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
     Rgb At(int x, int y) const;
@@ -174,6 +179,10 @@ struct ToolbarGripper {
     int x = -1, y = -1;
 };
 ToolbarGripper FindToolbarGripper(const Image& image);
+// The middles of the toolbar's buttons, left to right, from the columns of
+// the bar's row (right of the gripper) that hold anything but the bar's
+// face; a separator's two etched columns are too narrow to be a button.
+std::vector<int> ToolbarButtonsAlong(const Image& shot, const ToolbarGripper& g);
 
 // The selected window tab of a picture of the main window: the lowest band
 // of rows, at least 8 high, each holding 20 to 300 pixels of the "background
