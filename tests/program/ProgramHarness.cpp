@@ -1458,6 +1458,7 @@ HiDpiScreen::~HiDpiScreen()
     if (pid_ <= 0) return;
     Restore("CTEST_RESOURCE_GROUP_0_XSERVER", savedGroup_);
     Restore("VESK_TEST_DISPLAY", savedDisplay_);
+    XConnection::CloseTo(display_);
     StopServer(pid_);
 }
 

@@ -6,18 +6,22 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 namespace progtest {
 
 namespace {
 
+XErrorHandler g_xlibHandler = nullptr;
+Display* g_lookingDisplay = nullptr;
+
 // A window may go between being listed and being asked about: the request
 // then fails with an error that must not end the test process (Xlib's own
 // handler exits). The call that made it sees its failure in its result.
-int IgnoreError(Display*, XErrorEvent*)
+// Other connections of the process keep Xlib's handling.
+int IgnoreError(Display* display, XErrorEvent* error)
 {
-    return 0;
+    if (display == g_lookingDisplay || !g_xlibHandler) return 0;
+    return g_xlibHandler(display, error);
 }
 
 // The position of the lowest set bit of a colour mask and the mask's width.
@@ -40,24 +44,52 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask, int shift, int bit
 
 } // namespace
 
+namespace {
+
+std::mutex g_sharedMutex;
+// Left open at the end: the server may have gone first, and Xlib ends the
+// process when a connection it closes finds no server.
+XConnection* g_shared = nullptr;
+std::string g_sharedDisplay;
+
+} // namespace
+
 XConnection* XConnection::Shared()
 {
+    std::lock_guard<std::mutex> lock(g_sharedMutex);
+    const std::string name = TestDisplay();
+    if (name.empty()) return nullptr;
+    if (g_shared && g_sharedDisplay == name) return g_shared;
+    delete g_shared;
+    g_shared = nullptr;
     static std::once_flag once;
-    static std::unique_ptr<XConnection> shared;
     std::call_once(once, [] {
-        const std::string name = TestDisplay();
-        if (name.empty()) return;
         XInitThreads();
-        XSetErrorHandler(IgnoreError);
-        if (Display* d = XOpenDisplay(name.c_str())) shared.reset(new XConnection(d));
+        g_xlibHandler = XSetErrorHandler(IgnoreError);
     });
-    return shared.get();
+    if (Display* d = XOpenDisplay(name.c_str())) {
+        g_shared = new XConnection(d);
+        g_sharedDisplay = name;
+    }
+    return g_shared;
 }
 
-XConnection::XConnection(Display* display) : display_(display) {}
+void XConnection::CloseTo(const std::string& display)
+{
+    std::lock_guard<std::mutex> lock(g_sharedMutex);
+    if (!g_shared || g_sharedDisplay != display) return;
+    delete g_shared;
+    g_shared = nullptr;
+}
+
+XConnection::XConnection(Display* display) : display_(display)
+{
+    g_lookingDisplay = display;
+}
 
 XConnection::~XConnection()
 {
+    if (g_lookingDisplay == display_) g_lookingDisplay = nullptr;
     XCloseDisplay(display_);
 }
 

@@ -18,9 +18,12 @@ namespace progtest {
 
 class XConnection {
 public:
-    // The connection to TestDisplay(), opened on first use; nullptr when the
-    // display cannot be opened.
+    // The connection to TestDisplay(), opened on first use and again when
+    // the test display changes; nullptr when the display cannot be opened.
     static XConnection* Shared();
+    // Closes the connection to `display` if it is the one open: its server
+    // is about to stop, and a later server of that number is another one.
+    static void CloseTo(const std::string& display);
     ~XConnection();
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
