@@ -113,17 +113,46 @@ std::vector<std::string> Components8(const Lexical& lx)
     return comps;
 }
 
+bool IsAscii(std::string_view s)
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Two ASCII names compared as their UTF-16 forms would be: one unit a byte,
+// and only A-Z fold.
+bool SameAsciiNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y && ToLower16(x) != ToLower16(y)) return false;
+    }
+    return true;
+}
+
 // Case-insensitive search of a folder listing; the exact name is known to be
-// missing.
+// missing. Every file opened in a folder asks for names that are not there
+// (its backup's), so a listing of thousands of names is read per file: an
+// ASCII entry against an ASCII name is compared without converting it. A
+// name outside ASCII may still fold to an ASCII one (the Kelvin sign to k):
+// those are compared in UTF-16.
 bool ListNoCase(const std::string& dir, std::string_view name, std::string& actual)
 {
     std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.empty() ? "." : dir.c_str()), closedir);
     if (!d) return false;
     const std::u16string want = Utf8ToUtf16(name);
+    const bool wantAscii = IsAscii(name);
     bool found = false;
     while (dirent* e = readdir(d.get())) {
-        const std::u16string have = Utf8ToUtf16(e->d_name);
-        if (CompareNoCase16(have.data(), have.size(), want.data(), want.size()) != 0) continue;
+        const std::string_view entry = e->d_name;
+        if (wantAscii && IsAscii(entry)) {
+            if (!SameAsciiNoCase(entry, name)) continue;
+        } else {
+            const std::u16string have = Utf8ToUtf16(entry);
+            if (CompareNoCase16(have.data(), have.size(), want.data(), want.size()) != 0) continue;
+        }
         if (name == e->d_name) {
             actual = e->d_name;
             return true;

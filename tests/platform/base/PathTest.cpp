@@ -50,6 +50,32 @@ TEST_F(PathTest, ResolvesSeparatorsDotsAndCase)
     }
 }
 
+// A name of another case is found among names inside and outside ASCII,
+// including those outside ASCII that fold to an ASCII name.
+TEST_F(PathTest, CaseVariantsAreFoundAmongNamesOfAnyScript)
+{
+    MakeFile("Uni/\u212Aelvin.txt");     // KELVIN SIGN, whose lower case is k
+    MakeFile("Uni/\u00C4rger.txt");       // A with diaeresis
+    MakeFile("Uni/kelvin.TXT.bak");
+    MakeFile("Uni/Plain.txt");
+    struct Case { const char* in; const char* out; bool found; };
+    const Case cases[] = {
+        {"uni/kelvin.txt", "Uni/\u212Aelvin.txt", true},  // an ASCII name finds a name outside ASCII
+        {"uni/\u00E4RGER.txt", "Uni/\u00C4rger.txt", true},
+        {"uni/KELVIN.txt.BAK", "Uni/kelvin.TXT.bak", true},
+        {"uni/plain.TXT", "Uni/Plain.txt", true},
+        {"uni/plain.tx", "Uni/plain.tx", false},          // a prefix of a name is no match
+        {"uni/plain.txt2", "Uni/plain.txt2", false},
+        {"uni/pl\u00C4in.txt", "Uni/pl\u00C4in.txt", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NativePath(P(c.in)), N(c.out)) << c.in;
+        std::string actual;
+        EXPECT_EQ(FindEntryNoCase(N("Uni"), std::string(c.in).substr(4), actual), c.found) << c.in;
+        if (c.found) EXPECT_EQ("Uni/" + actual, c.out) << c.in;
+    }
+}
+
 TEST_F(PathTest, RootsDrivesAndRelativeForms)
 {
     ASSERT_EQ(chdir(N("Src").c_str()), 0);
