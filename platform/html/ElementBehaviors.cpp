@@ -62,7 +62,9 @@ std::string DataUrl(const std::string& svg)
 
 } // namespace
 
-ElementBehaviors::~ElementBehaviors()
+ElementBehaviors::~ElementBehaviors() { Close(); }
+
+void ElementBehaviors::Close()
 {
     // The control's view goes with the bridge: only the behaviours are told.
     control_ = nullptr;

@@ -36,6 +36,9 @@ public:
     bool Invoke(int element, std::u16string_view name, const std::vector<VARIANT>& args, VARIANT* result);
     // Every behaviour taken off and its picture gone (the page is replaced).
     void Clear();
+    // The control goes: every behaviour taken off, its picture left to
+    // go with the control's view.
+    void Close();
     // Has the behaviour of `cookie` draw its element's box again.
     void Paint(long cookie);
 

@@ -102,7 +102,8 @@ std::u16string PageBridge::ScriptLiteral(std::u16string_view text) { return Lite
 PageBridge::~PageBridge()
 {
     *alive_ = false;
-    behaviors_.reset();
+    // A behaviour told it goes may ask for a picture: it finds none to draw.
+    behaviors_->Close();
     for (IDispatch* d : objects_)
         if (d) d->Release();
     if (external_) external_->Release();

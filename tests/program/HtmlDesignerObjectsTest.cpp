@@ -81,7 +81,9 @@ TEST_F(HtmlDesignerObjectsTest, AScriptsGridOnAnElementRepaintsWithEachSizeAndRe
                                       "  grid.Refresh();\n"
                                       "  note('refreshed', 'yes');\n"
                                       "  typed('4');\n"
-                                      "  note('removed', area.removeBehavior(cookie) + ' ' + area.removeBehavior(cookie));\n")));
+                                      "  note('removed', area.removeBehavior(cookie) + ' ' + area.removeBehavior(cookie));\n"
+                                      "  typed('5');\n"
+                                      "  note('again', area.addBehavior(null, grid) > cookie ? 'yes' : 'no');\n")));
     EXPECT_EQ(Count(*page_, kGrid), 0);
     ASSERT_TRUE(RunScriptUntil("cookie", "given"));
     // Lines 30 pixels apart from the element's left edge, under its 300 pixels.
@@ -117,8 +119,12 @@ TEST_F(HtmlDesignerObjectsTest, AScriptsGridOnAnElementRepaintsWithEachSizeAndRe
     ASSERT_TRUE(WaitForSetting("removed"));
     EXPECT_EQ(SettingValue("removed"), "true false");
     EXPECT_TRUE(ShotWhen("grid-removed", [](const Image& i) { return Count(i, kGrid) == 0; })) << "the grid stayed";
-    // Nothing of it is written back.
-    ASSERT_TRUE(SaveHolding("Some text1234"));
+    // Added again, it stays on the page through the save and the exit, and
+    // nothing of it is written back.
+    ASSERT_TRUE(TypeText("5"));
+    ASSERT_TRUE(WaitForSetting("again", "yes"));
+    EXPECT_TRUE(ShotWhen("grid-again", [](const Image& i) { return GridColumns(i).size() == 9; }));
+    ASSERT_TRUE(SaveHolding("Some text12345"));
     const std::string saved = ReadFileText(file_);
     for (const char* trace : {"svg", "isolation", "before", "behavior"})
         EXPECT_EQ(saved.find(trace), std::string::npos) << trace << " in\n" << saved;
