@@ -22,7 +22,7 @@ bool CXHtmlDeleteCommand::Execute(CXHtmlEditor* designer)
     vesk::html::WebBrowserControl* control = designer ? designer->GetControl() : nullptr;
     if (!control) return false;
     // Cells selected in a table go as a whole: their rows close up.
-    if (RemovesCells() && vesk::html::DesignTableSizing::SelectedCells(*control) > 0) {
+    if (vesk::html::DesignTableSizing::SelectedCells(*control) > 0) {
         m_cells = vesk::html::DesignTableSizing::RemoveSelectedCells(*control);
         return !m_cells.empty();
     }

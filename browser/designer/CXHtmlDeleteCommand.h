@@ -18,8 +18,6 @@ public:
 protected:
     // The engine's command that removes the selection.
     virtual const char* EngineCommand() const { return "Delete"; }
-    // Whether selected cells are removed (the clipboard takes no cells).
-    virtual bool RemovesCells() const { return true; }
 
 private:
     // The record: the body's HTML and the selection's ends as paths of child

@@ -4,6 +4,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppFolders.h"
 #include "browser/CKernoView.h"
+#include "browser/designer/CellClipboard.h"
 #include "browser/designer/CXHtmlCutCommand.h"
 #include "browser/designer/CXHtmlDeleteCommand.h"
 #include "browser/designer/CXHtmlEditorDispatch.h"
@@ -454,6 +455,8 @@ void CXHtmlEditor::OnUpdateEditCut(CCmdUI* pCmdUI)
 
 void CXHtmlEditor::OnEditCopy()
 {
+    // Cells selected at their edges are copied as cells.
+    if (m_pControl && CellClipboard::CopySelected(*m_pControl, m_hWnd)) return;
     ExecCommand(vesk::html::EditCommandTarget::Copy);
 }
 

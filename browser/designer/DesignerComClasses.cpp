@@ -3,10 +3,13 @@
 #include "app/shell/CEditorsModule.h"
 #include "browser/designer/CXHtmlChangeLog.h"
 #include "browser/designer/CXHtmlDesignerPopup.h"
+#include "browser/designer/CXHtmlGrid.h"
 #include "browser/designer/CXHtmlSnapToGrid.h"
+#include "browser/designer/CXHtmlTableDesigner.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/html/DesignKeyGuard.h"
+#include "platform/html/DesignTableSizing.h"
 
 #include <memory>
 
@@ -66,20 +69,31 @@ private:
     CXHtmlSnapToGrid m_snap;
 };
 
+// The grid made by a script: added to an element of a page it holds
+// (`element.addBehavior(null, grid)`), it draws itself over the element's
+// box below its content, again with each new size and Refresh.
 class GridObject : public DesignerObject<GridObject> {
 public:
     static DispatchTable MakeTable()
     {
         DispatchTable t;
-        // Nothing is painted outside a page: a refresh has nothing to redraw.
-        t.Method(u"Refresh", 1, VT_EMPTY, {}, [](DispCall&) {});
+        t.Method(u"Refresh", 1, VT_EMPTY, {}, [](DispCall& c) { Of(c).m_grid.Refresh(); });
         t.Method(u"SetGridSize", 2, VT_EMPTY, {DispParam{VT_I4}},
-                 [](DispCall& c) { Of(c).m_nGridSize = PositiveSize(c); });
+                 [](DispCall& c) { Of(c).m_grid.SetGridSize(PositiveSize(c)); });
         return t;
     }
 
+protected:
+    HRESULT QueryExtraInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != vesk::html::ElementBehavior::kIID) return DesignerObject::QueryExtraInterface(riid, ppv);
+        *ppv = static_cast<vesk::html::ElementBehavior*>(&m_grid);
+        AddRef();
+        return S_OK;
+    }
+
 private:
-    LONG m_nGridSize = 0;
+    CXHtmlGrid m_grid;
 };
 
 // The read-only guard made by a script: attached to a page it keeps the
@@ -129,23 +143,41 @@ private:
     std::shared_ptr<vesk::html::DesignKeyGuard> m_keys;
 };
 
+// The table designer made by a script: attached to a page, it does on that
+// page's tables what the designer's own does (sizing cursors, border drags,
+// cells selected at their left edges) and sees their events first; detached
+// or released, it lets go of the cells selected.
 class TableDesignerObject : public DesignerObject<TableDesignerObject> {
 public:
     static DispatchTable MakeTable()
     {
         DispatchTable t;
-        // The document the table designer was attached to.
         t.Method(u"Attach", 1, VT_ERROR, {DispParam{VT_DISPATCH}}, [](DispCall& c) {
-            Of(c).m_document = c.ArgDispatch(0);
+            TableDesignerObject& self = Of(c);
+            self.Detach();
+            self.m_attached = vesk::html::DesignTableSizing::Attach(c.ArgDispatch(0), self.m_designer.MakeHost());
+            if (!self.m_attached)
+                throw DispatchException::FromSCode(E_INVALIDARG, u"The table designer needs a page's document.");
             ReturnCode(c, S_OK);
         });
         t.Method(u"Detach", 2, VT_ERROR, {}, [](DispCall& c) {
-            Of(c).m_document.Release();
+            Of(c).Detach();
             ReturnCode(c, S_OK);
         });
         return t;
     }
-    CComPtr<IDispatch> m_document;
+
+protected:
+    void OnFinalRelease() override { Detach(); }
+
+private:
+    void Detach()
+    {
+        if (m_attached) m_attached->Detach();
+        m_attached.reset();
+    }
+    CXHtmlTableDesigner m_designer;
+    std::shared_ptr<vesk::html::DesignTableSizing::Attachment> m_attached;
 };
 
 class ChangeLogObject : public DesignerObject<ChangeLogObject> {

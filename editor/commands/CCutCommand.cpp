@@ -1,5 +1,6 @@
 #include "editor/commands/CCutCommand.h"
 
+#include "editor/commands/ClipboardBlocks.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 
@@ -7,23 +8,6 @@
 #include "platform/win/winuser.h"
 
 #include <cstring>
-
-namespace {
-
-HGLOBAL SharedCopy(const void* data, size_t bytes)
-{
-    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, bytes);
-    if (!mem) return nullptr;
-    if (void* p = ::GlobalLock(mem)) {
-        std::memcpy(p, data, bytes);
-        ::GlobalUnlock(mem);
-        return mem;
-    }
-    ::GlobalFree(mem);
-    return nullptr;
-}
-
-} // namespace
 
 int CCutCommand::Execute(CSourceEdit* view)
 {
@@ -46,7 +30,7 @@ int CCutCommand::Execute(CSourceEdit* view)
     if (m_saved.outline.m_nCount > 0) {
         std::unique_ptr<BYTE[]> block(new BYTE[m_saved.outline.BlockSize()]);
         m_saved.outline.ToBlock(block.get());
-        if (HGLOBAL lineState = SharedCopy(block.get(), m_saved.outline.BlockSize()))
+        if (HGLOBAL lineState = SharedBlockOf(block.get(), m_saved.outline.BlockSize()))
             ::SetClipboardData(::RegisterClipboardFormat(u"ZV_LineState"), lineState);
     }
     ::SetClipboardData(CF_UNICODETEXT, textMem);

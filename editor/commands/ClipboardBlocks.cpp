@@ -4,9 +4,11 @@
 #include "app/shared/CodePages.h"
 #include "platform/base/codepage.h"
 #include "platform/base/globalmem.h"
+#include "platform/base/utf.h"
 #include "platform/win/winuser.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -114,6 +116,36 @@ std::u16string HtmlTextFromBlock(HGLOBAL block, bool fragment)
 {
     LockedBlock locked(block);
     return HtmlTextFromBlock(locked.data(), locked.size(), fragment);
+}
+
+HGLOBAL SharedBlockOf(const void* data, size_t bytes)
+{
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, bytes);
+    if (!mem) return nullptr;
+    if (void* p = ::GlobalLock(mem)) {
+        std::memcpy(p, data, bytes);
+        ::GlobalUnlock(mem);
+        return mem;
+    }
+    ::GlobalFree(mem);
+    return nullptr;
+}
+
+std::string HtmlBlockOf(std::u16string_view fragment)
+{
+    static constexpr char kFormat[] = "Version:0.9\r\nStartHTML:%010d\r\nEndHTML:%010d\r\n"
+                                      "StartFragment:%010d\r\nEndFragment:%010d\r\n";
+    static constexpr std::string_view kBefore = "<html><body>\r\n<!--StartFragment-->";
+    static constexpr std::string_view kAfter = "<!--EndFragment-->\r\n</body>\r\n</html>";
+    const std::string utf8 = vesk::Utf16ToUtf8(fragment);
+    // Every offset has ten digits: the header's length is known before them.
+    char header[160];
+    const int startHtml = std::snprintf(header, sizeof header, kFormat, 0, 0, 0, 0);
+    const int startFragment = startHtml + static_cast<int>(kBefore.size());
+    const int endFragment = startFragment + static_cast<int>(utf8.size());
+    const int endHtml = endFragment + static_cast<int>(kAfter.size());
+    std::snprintf(header, sizeof header, kFormat, startHtml, endHtml, startFragment, endFragment);
+    return header + std::string(kBefore) + utf8 + std::string(kAfter);
 }
 
 UINT LineStateClipboardFormat()

@@ -7,6 +7,7 @@
 #include "platform/base/windef.h"
 
 #include <string>
+#include <string_view>
 
 // UTF-16 text (CF_UNICODETEXT); a missing terminating zero ends the text
 // at the block's last whole unit.
@@ -21,6 +22,12 @@ std::u16string AnsiTextFromBlock(HGLOBAL block);
 // taken whole.
 std::u16string HtmlTextFromBlock(const char* block, size_t size, bool fragment);
 std::u16string HtmlTextFromBlock(HGLOBAL block, bool fragment);
+// A shareable block holding a copy of the bytes, as the clipboard takes
+// them; null when no memory could be had.
+HGLOBAL SharedBlockOf(const void* data, size_t bytes);
+// An "HTML Format" block (without its terminating zero) holding `fragment`
+// in a document of its own, as UTF-8 with the header's byte offsets.
+std::string HtmlBlockOf(std::u16string_view fragment);
 // The "ZV_LineState" and "HTML Format" clipboard formats (registered on
 // first use; the names give the same ids as at start-up).
 UINT LineStateClipboardFormat();

@@ -1,5 +1,6 @@
 #include "platform/html/DesignTableSizing.h"
 
+#include "platform/base/utf.h"
 #include "platform/html/DesignWorld.h"
 #include "platform/html/WebKitLibrary.h"
 #include "platform/html/PageBridge.h"
@@ -7,6 +8,8 @@
 #include "platform/html/WebBrowserControl.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -24,6 +27,7 @@ constexpr const char* kDataKey = "vesk-design-table-sizing";
 // for a press on a sizing cursor, ['m', x, y] while dragging and ['r', x, y]
 // at the release. The host answers through the __veskTable functions.
 constexpr const char* kScript = R"JS((function () {
+  if (window.__veskTableCells) return;
   var cursors = ['', 'move', 'cell', 'col-resize', 'row-resize'];
   var sizing = false, cellEdge = false, drag = null, line = null;
   function send(a) { window.webkit.messageHandlers.veskDesignTable.postMessage(a); }
@@ -126,6 +130,31 @@ constexpr const char* kScript = R"JS((function () {
       showCells();
       return record;
     },
+    // The selected cells by their rows in the page's order: as text (a tab
+    // between the cells of a row, a line break between rows) and as a
+    // table of those rows. Answered as the text's length, ':', the text
+    // and the table.
+    content: function () {
+      showCells();
+      if (!cells.length) return '';
+      var ordered = cells.slice().sort(function (a, b) {
+        return a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1;
+      });
+      var rows = [];
+      ordered.forEach(function (c) {
+        var last = rows[rows.length - 1];
+        if (last && last.row === c.parentElement) last.cells.push(c);
+        else rows.push({ row: c.parentElement, cells: [c] });
+      });
+      var text = rows.map(function (r) {
+        return r.cells.map(function (c) { return c.textContent; }).join('\t');
+      }).join('\r\n');
+      var html = rows.map(function (r) {
+        return '<tr>' + r.cells.map(function (c) { return c.outerHTML; }).join('') + '</tr>';
+      }).join('');
+      return text.length + ':' + text + '<table>' + html + '</table>';
+    },
+    clear: function () { cells = []; showCells(); return 'ok'; },
     restore: function (text) {
       var record = JSON.parse(text);
       document.body.innerHTML = record.html;
@@ -250,7 +279,56 @@ bool IsPlace(const std::string& selector)
            });
 }
 
-void OnMessage(const DesignTableSizing::Host& host, WebKitWebView* view, JSCValue* message)
+// The hosts that see a control's table events: table designers attached to
+// its page (newest first), then the control's own host. The one whose
+// cursor shows takes the press that follows, and its drag.
+struct Hosts {
+    HWND control = nullptr;
+    DesignTableSizing::Host own;
+    struct Attached {
+        int id = 0;
+        unsigned generation = 0; // the page the host was attached to
+        DesignTableSizing::Host host;
+    };
+    std::vector<Attached> attached; // oldest first
+    int hot = -1;                   // 0 the own host, else an attachment's id
+    int dragging = -1;
+
+    // The hosts of the page shown now, in the order they see events.
+    std::vector<std::pair<int, DesignTableSizing::Host>> InOrder() const
+    {
+        std::vector<std::pair<int, DesignTableSizing::Host>> order;
+        WebBrowserControl* c = WebBrowserControl::FromHandle(control);
+        const unsigned generation = c && c->Bridge() ? c->Bridge()->Generation() : 0;
+        for (auto it = attached.rbegin(); it != attached.rend(); ++it)
+            if (it->generation == generation) order.emplace_back(it->id, it->host);
+        order.emplace_back(0, own);
+        return order;
+    }
+    DesignTableSizing::Host Find(int id) const
+    {
+        for (const auto& [at, host] : InOrder())
+            if (at == id) return host;
+        return {};
+    }
+};
+
+constexpr const char* kHostsKey = "vesk-design-table-hosts";
+
+// The control's hosts, made with the first call.
+std::shared_ptr<Hosts> HostsOf(WebBrowserControl& control)
+{
+    WebKitWebView* view = control.View();
+    if (!view) return nullptr;
+    if (auto* kept = static_cast<std::shared_ptr<Hosts>*>(g_object_get_data(G_OBJECT(view), kHostsKey))) return *kept;
+    auto* kept = new std::shared_ptr<Hosts>(std::make_shared<Hosts>());
+    (*kept)->control = control.GetHwnd();
+    g_object_set_data_full(G_OBJECT(view), kHostsKey, kept,
+                           [](gpointer p) { delete static_cast<std::shared_ptr<Hosts>*>(p); });
+    return *kept;
+}
+
+void OnMessage(Hosts& hosts, WebKitWebView* view, JSCValue* message)
 {
     const Items msg(message);
     const std::string kind = msg.Text(0);
@@ -266,7 +344,14 @@ void OnMessage(const DesignTableSizing::Host& host, WebKitWebView* view, JSCValu
         hover.table = ChainAt(msg, 9);
         hover.tableClientLeft = msg.Int(10);
         hover.tableClientTop = msg.Int(11);
-        const DesignTableSizing::Cursor cursor = host.hover ? host.hover(hover) : DesignTableSizing::kCursorNone;
+        DesignTableSizing::Cursor cursor = DesignTableSizing::kCursorNone;
+        hosts.hot = -1;
+        for (const auto& [id, host] : hosts.InOrder()) {
+            cursor = host.hover ? host.hover(hover) : DesignTableSizing::kCursorNone;
+            if (cursor == DesignTableSizing::kCursorNone) continue;
+            hosts.hot = id;
+            break;
+        }
         DesignWorld::Run(view, "window.__veskTableCursor(" + std::to_string(cursor) + ")");
     } else if (kind == "p") {
         std::vector<std::vector<DesignTableSizing::Cell>> rows;
@@ -279,8 +364,11 @@ void OnMessage(const DesignTableSizing::Host& host, WebKitWebView* view, JSCValu
                 if (v) g_object_unref(v);
             }
         });
-        if (!host.press || !host.press(point, msg.Bool(3), msg.Bool(4), rows)) DesignWorld::Run(view, "window.__veskTableEnd([])");
+        const DesignTableSizing::Host host = hosts.Find(hosts.hot);
+        hosts.dragging = host.press && host.press(point, msg.Bool(3), msg.Bool(4), rows) ? hosts.hot : -1;
+        if (hosts.dragging < 0) DesignWorld::Run(view, "window.__veskTableEnd([])");
     } else if (kind == "m") {
+        const DesignTableSizing::Host host = hosts.Find(hosts.dragging);
         if (!host.drag) return;
         const DesignTableSizing::Line line = host.drag(point);
         DesignWorld::Run(view, "window.__veskTableLine(" + std::to_string(line.at.x) + "," + std::to_string(line.at.y) + "," +
@@ -297,6 +385,8 @@ void OnMessage(const DesignTableSizing::Host& host, WebKitWebView* view, JSCValu
         if (list) g_object_unref(list);
         UserStyleSheets::Replace(view, "table-cells", css);
     } else if (kind == "r") {
+        const DesignTableSizing::Host host = hosts.Find(hosts.dragging);
+        hosts.dragging = -1;
         std::string list = "[";
         if (host.release)
             for (const DesignTableSizing::Attribute& a : host.release(point))
@@ -306,12 +396,68 @@ void OnMessage(const DesignTableSizing::Host& host, WebKitWebView* view, JSCValu
     }
 }
 
+// Installs the layer's script with the control's hosts behind it.
+std::shared_ptr<Hosts> Install(WebBrowserControl& control)
+{
+    std::shared_ptr<Hosts> hosts = HostsOf(control);
+    if (hosts)
+        DesignWorld::Install(control, kDataKey, kScript, kMessage,
+                             [hosts](WebKitWebView* view, JSCValue* message) { OnMessage(*hosts, view, message); });
+    return hosts;
+}
+
+std::atomic<int> g_nextAttachment{0};
+
 } // namespace
 
 void DesignTableSizing::Enable(WebBrowserControl& control, Host host)
 {
-    DesignWorld::Install(control, kDataKey, kScript, kMessage,
-                         [host = std::move(host)](WebKitWebView* view, JSCValue* message) { OnMessage(host, view, message); });
+    if (const std::shared_ptr<Hosts> hosts = Install(control)) hosts->own = std::move(host);
+}
+
+struct DesignTableSizing::Attachment::Impl {
+    HWND control = nullptr;
+    int id = 0;
+    unsigned generation = 0;
+};
+
+std::shared_ptr<DesignTableSizing::Attachment> DesignTableSizing::Attach(IDispatch* document, Host host)
+{
+    std::shared_ptr<Attachment> attachment;
+    DesignWorld::OnPageOf(document, [&](WebBrowserControl& control) {
+        const std::shared_ptr<Hosts> hosts = Install(control);
+        if (!hosts) return;
+        // The page shown now may have come before the script was installed.
+        control.RunScript(Utf8ToUtf16(kScript), nullptr, 5000, DesignWorld::kName);
+        auto impl = std::make_unique<Attachment::Impl>();
+        impl->control = control.GetHwnd();
+        impl->id = ++g_nextAttachment;
+        impl->generation = control.Bridge()->Generation();
+        hosts->attached.push_back({impl->id, impl->generation, std::move(host)});
+        attachment.reset(new Attachment(std::move(impl)));
+    });
+    return attachment;
+}
+
+DesignTableSizing::Attachment::Attachment(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+DesignTableSizing::Attachment::~Attachment() { Detach(); }
+
+void DesignTableSizing::Attachment::Detach()
+{
+    if (!m_impl->id) return;
+    const Impl impl = *m_impl;
+    m_impl->id = 0;
+    DesignWorld::OnControlThread(impl.control, [&] {
+        WebBrowserControl* control = WebBrowserControl::FromHandle(impl.control);
+        const std::shared_ptr<Hosts> hosts = control ? HostsOf(*control) : nullptr;
+        if (!hosts) return;
+        auto& list = hosts->attached;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Hosts::Attached& a) { return a.id == impl.id; }),
+                   list.end());
+        // The cells it selected on its page are let go with it.
+        if (control->Bridge() && control->Bridge()->Generation() == impl.generation) DeselectCells(*control);
+    });
 }
 
 namespace {
@@ -336,6 +482,25 @@ int DesignTableSizing::SelectedCells(WebBrowserControl& control)
 }
 
 std::u16string DesignTableSizing::RemoveSelectedCells(WebBrowserControl& control) { return CallCells(control, u"remove()"); }
+
+bool DesignTableSizing::SelectedCellsContent(WebBrowserControl& control, CellsContent* content)
+{
+    const std::u16string answer = CallCells(control, u"content()");
+    const size_t colon = answer.find(u':');
+    size_t length = 0;
+    for (size_t i = 0; i < colon && colon != std::u16string::npos; ++i) {
+        if (answer[i] < u'0' || answer[i] > u'9') return false;
+        length = length * 10 + (answer[i] - u'0');
+    }
+    if (colon == std::u16string::npos || colon == 0 || length > answer.size() - colon - 1) return false;
+    if (content) {
+        content->text = answer.substr(colon + 1, length);
+        content->html = answer.substr(colon + 1 + length);
+    }
+    return true;
+}
+
+void DesignTableSizing::DeselectCells(WebBrowserControl& control) { CallCells(control, u"clear()"); }
 
 bool DesignTableSizing::RestoreCells(WebBrowserControl& control, const std::u16string& record)
 {

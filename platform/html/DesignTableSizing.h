@@ -12,8 +12,11 @@
 #include "platform/base/windef.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct IDispatch;
 
 namespace vesk::html {
 
@@ -74,6 +77,28 @@ public:
     // host (all functions empty) turns it off.
     static void Enable(WebBrowserControl& control, Host host);
 
+    // --- Table designers attached to a page (by a script): each sees the
+    // page's table events before the control's own host and before those
+    // attached earlier; the one whose cursor shows takes the press that
+    // follows and its drag. An attachment lasts until it is detached (or
+    // destroyed) or its page is replaced; detaching lets go of the selected
+    // cells. Any thread may attach and detach.
+    class Attachment {
+    public:
+        ~Attachment();
+        Attachment(const Attachment&) = delete;
+        Attachment& operator=(const Attachment&) = delete;
+        void Detach();
+        struct Impl;
+
+    private:
+        friend class DesignTableSizing;
+        explicit Attachment(std::unique_ptr<Impl> impl);
+        std::unique_ptr<Impl> m_impl;
+    };
+    // Null when `document` is no page's object or its page is gone.
+    static std::shared_ptr<Attachment> Attach(IDispatch* document, Host host);
+
     // --- The cells selected: a press where the host showed the cell cursor
     // selects that cell (with Ctrl or Shift held, besides those selected
     // already); a press without them elsewhere lets the cells go. Selected
@@ -82,6 +107,16 @@ public:
     // Takes the selected cells out of their rows; the record that puts them
     // back, empty when no cell was selected.
     static std::u16string RemoveSelectedCells(WebBrowserControl& control);
+    // The selected cells as the clipboard takes them: `text` has a tab
+    // between the cells of a row and a line break between rows, `html` is a
+    // table of those rows holding the cells' markup. False when no cell is
+    // selected.
+    struct CellsContent {
+        std::u16string text, html;
+    };
+    static bool SelectedCellsContent(WebBrowserControl& control, CellsContent* content);
+    // No cell is selected any more.
+    static void DeselectCells(WebBrowserControl& control);
     // Puts back the page as it was before the record's removal and selects
     // those cells again; false for a record the page cannot read.
     static bool RestoreCells(WebBrowserControl& control, const std::u16string& record);

@@ -2,6 +2,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/oleauto.h"
+#include "platform/html/ElementBehaviors.h"
 #include "platform/html/PageNodeDispatch.h"
 #include "platform/html/PageObjectDispatch.h"
 #include "platform/html/WebBrowserControl.h"
@@ -90,13 +91,19 @@ std::u16string Literal(std::u16string_view text)
 
 } // namespace
 
-PageBridge::PageBridge(WebBrowserControl* control) : control_(control) { objects_.push_back(nullptr); }
+PageBridge::PageBridge(WebBrowserControl* control)
+    : control_(control), behaviors_(std::make_unique<ElementBehaviors>(this, control))
+{
+    objects_.push_back(nullptr);
+}
 
 std::u16string PageBridge::ScriptLiteral(std::u16string_view text) { return Literal(text); }
 
 PageBridge::~PageBridge()
 {
     *alive_ = false;
+    // A behaviour told it goes may ask for a picture: it finds none to draw.
+    behaviors_->Close();
     for (IDispatch* d : objects_)
         if (d) d->Release();
     if (external_) external_->Release();
@@ -127,6 +134,7 @@ void PageBridge::PublishExternal()
 
 void PageBridge::Reset()
 {
+    behaviors_->Clear();
     for (size_t i = 1; i < objects_.size(); ++i)
         if (objects_[i]) objects_[i]->Release();
     objects_.resize(1);

@@ -29,6 +29,7 @@
 
 namespace vesk::html {
 
+class ElementBehaviors;
 class WebBrowserControl;
 
 class PageBridge {
@@ -52,8 +53,11 @@ public:
     // each page; a bridge on its own lets its page reach it.
     void AllowExternal(bool allowed);
     bool ExternalAllowed() const { return allowed_; }
-    // The page was replaced: the objects it held are let go.
+    // The page was replaced: the objects it held are let go and the
+    // behaviours added to its elements taken off.
     void Reset();
+    // The element behaviours added to the page's elements.
+    ElementBehaviors& Behaviors() { return *behaviors_; }
 
     // The script the engine runs at the start of every page.
     static const char* PageScript();
@@ -122,6 +126,7 @@ private:
     // program serves messages, which may close the page's window.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     unsigned generation_ = 0; // counts the pages, so that old page objects stop calling
+    std::unique_ptr<ElementBehaviors> behaviors_;
     bool warned_ = false;
     friend class PageObjectDispatch;
 };

@@ -370,7 +370,22 @@ const char* PageDocument::PageScript()
     all: { type: Document, get: function () { return allOf(this); } },
     selection: { type: Document, get: function () { return selectionOf(this); } },
     parentWindow: { type: Document, get: function () { return this.defaultView; } },
-    createTextRange: { type: HTMLBodyElement, call: function () { return new TextRange(bodyRange(this.ownerDocument)); } }
+    createTextRange: { type: HTMLBodyElement, call: function () { return new TextRange(bodyRange(this.ownerDocument)); } },
+    // An element's box for the painters of its behaviours: its position
+    // scheme, its border box's size, its border's widths and its place in
+    // the document as a selector.
+    __veskBehaviorBox: { type: Element, call: function () {
+      if (!this.isConnected) return '';
+      var p = [], root = this.ownerDocument.documentElement;
+      for (var e = this; e && e !== root; e = e.parentElement) {
+        var i = 1;
+        for (var s = e; (s = s.previousElementSibling);) i++;
+        p.unshift(e.localName + ':nth-child(' + i + ')');
+      }
+      var r = this.getBoundingClientRect();
+      return [getComputedStyle(this).position, Math.round(r.width), Math.round(r.height), this.clientLeft,
+              this.clientTop, ':root' + (p.length ? '>' + p.join('>') : '')].join(' ');
+    } }
   };
   Object.defineProperty(window, '__veskOlderMember', { value: function (o, name) {
     var m = Object.prototype.hasOwnProperty.call(members, name) ? members[name] : null;

@@ -1,6 +1,7 @@
 #include "platform/html/PageObjectDispatch.h"
 
 #include "platform/com/oleauto.h"
+#include "platform/html/ElementBehaviors.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/base/thread.h"
@@ -78,6 +79,12 @@ HRESULT PageObjectDispatch::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags
     std::vector<VARIANT> args;
     const UINT n = params ? params->cArgs : 0;
     for (UINT i = 0; i < n; ++i) args.push_back(params->rgvarg[n - 1 - i]); // named arguments come first
+    // Behaviours are added to elements and taken off by the program: their
+    // members are methods, which a read does not give.
+    if (ElementBehaviors::IsMember(name)) {
+        if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+        if (bridge->Behaviors().Invoke(handle_, name, args, result)) return S_OK;
+    }
     using Access = PageBridge::Access;
     const Access access = !(flags & DISPATCH_METHOD) ? Access::Get
                           : (flags & DISPATCH_PROPERTYGET) ? Access::Either

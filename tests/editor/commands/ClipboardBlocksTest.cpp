@@ -59,6 +59,23 @@ TEST(HtmlClipboardTextTest, BadOffsetsAreClampedOrGiveNothing)
     }
 }
 
+// A block the program writes reads back as the fragment it was given, its
+// offsets counting bytes of UTF-8 (characters of two and three bytes before
+// and inside the fragment) and its document wrapping the fragment.
+TEST(HtmlClipboardTextTest, AWrittenBlocksOffsetsFindItsFragmentAndDocument)
+{
+    const std::u16string fragments[] = {u"", u"<td>a</td>", u"<td>caf\u00E9 \u20AC</td><td>\u65E5</td>"};
+    for (const std::u16string& fragment : fragments) {
+        const std::string block = HtmlBlockOf(fragment);
+        EXPECT_EQ(HtmlTextFromBlock(block.c_str(), block.size(), true), fragment);
+        const std::u16string document = HtmlTextFromBlock(block.c_str(), block.size(), false);
+        EXPECT_EQ(document.rfind(u"<html>", 0), 0u) << block;
+        EXPECT_NE(document.find(u"<!--StartFragment-->" + fragment + u"<!--EndFragment-->"), std::u16string::npos);
+        EXPECT_EQ(document.substr(document.size() - 7), u"</html>");
+        EXPECT_EQ(block.rfind("Version:0.9\r\nStartHTML:", 0), 0u);
+    }
+}
+
 TEST(HtmlClipboardTextTest, TheTextEndsAtItsZeroOrTheBlock)
 {
     // The zero inside the block ends the text; the bytes after it are not

@@ -7,7 +7,10 @@
 // on the cells; outside design mode the host hears nothing.
 #include "tests/platform/html/EditedPageFixture.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/html/DesignTableSizing.h"
+#include "platform/html/PageBridge.h"
+#include "platform/html/WebBrowserControl.h"
 
 #include <vector>
 
@@ -58,6 +61,28 @@ protected:
         ASSERT_EQ(Eval(vesk::Utf8ToUtf16(script)), "sent");
     }
     std::string Cursor() { return Eval(u"document.documentElement.style.cursor"); }
+    POINT LeftTop(const char* id)
+    {
+        const std::string at = Eval(u"(function(){var r=document.getElementById('" + vesk::Utf8ToUtf16(id) +
+                                    u"').getBoundingClientRect();return Math.round(r.left)+' '+Math.round(r.top);})()");
+        int x = -1, y = -1;
+        std::sscanf(at.c_str(), "%d %d", &x, &y);
+        return POINT{x, y};
+    }
+    bool Inverted(const char* id)
+    {
+        return Eval(u"getComputedStyle(document.getElementById('" + vesk::Utf8ToUtf16(id) + u"')).filter") == "invert(1)";
+    }
+    // A press at the cell's left edge once the cell cursor shows there.
+    void SelectCell(const char* id, bool ctrl)
+    {
+        const POINT p = LeftTop(id);
+        Send("mousemove", p.x + 1, p.y + 4);
+        ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "cell"; }, 3000)) << Cursor();
+        Send("mousedown", p.x + 1, p.y + 4, 0, 1, ctrl);
+        Send("mouseup", p.x + 1, p.y + 4, 0, 0, ctrl);
+        EXPECT_TRUE(dt::PumpUntil([&] { return Inverted(id); }, 3000)) << id;
+    }
 
     std::vector<DesignTableSizing::Hover> hovers_;
     std::vector<std::vector<DesignTableSizing::Cell>> rows_;
@@ -119,36 +144,18 @@ TEST_F(DesignTableSizingUnderX, BorderDragsReachTheHostInDesignModeOnly)
     EXPECT_EQ(Eval(u"document.documentElement.lastElementChild.tagName"), "BODY") << "the line is gone";
     // At a cell's left edge a press selects the cell and starts no drag;
     // with Ctrl held another cell joins it. Selected cells show inverted.
-    const auto leftTop = [&](const char* id) {
-        const std::string at = Eval(u"(function(){var r=document.getElementById('" + vesk::Utf8ToUtf16(id) +
-                                    u"').getBoundingClientRect();return Math.round(r.left)+' '+Math.round(r.top);})()");
-        int x = -1, y = -1;
-        std::sscanf(at.c_str(), "%d %d", &x, &y);
-        return POINT{x, y};
-    };
-    const auto inverted = [&](const char* id) {
-        return Eval(u"getComputedStyle(document.getElementById('" + vesk::Utf8ToUtf16(id) + u"')).filter") == "invert(1)";
-    };
-    const auto selectCell = [&](const char* id, bool ctrl) {
-        const POINT p = leftTop(id);
-        Send("mousemove", p.x + 1, p.y + 4);
-        ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "cell"; }, 3000)) << Cursor();
-        Send("mousedown", p.x + 1, p.y + 4, 0, 1, ctrl);
-        Send("mouseup", p.x + 1, p.y + 4, 0, 0, ctrl);
-        EXPECT_TRUE(dt::PumpUntil([&] { return inverted(id); }, 3000)) << id;
-    };
     pressed_ = {-1, -1};
-    selectCell("d", false);
+    SelectCell("d", false);
     EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 1);
-    selectCell("c", true);
-    EXPECT_TRUE(inverted("d"));
-    EXPECT_FALSE(inverted("b"));
+    SelectCell("c", true);
+    EXPECT_TRUE(Inverted("d"));
+    EXPECT_FALSE(Inverted("b"));
     EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 2);
     EXPECT_EQ(pressed_.x, -1);
     // Without Ctrl the earlier cells go.
-    selectCell("b", false);
-    EXPECT_TRUE(dt::PumpUntil([&] { return !inverted("c") && !inverted("d"); }, 3000));
-    selectCell("d", true);
+    SelectCell("b", false);
+    EXPECT_TRUE(dt::PumpUntil([&] { return !Inverted("c") && !Inverted("d"); }, 3000));
+    SelectCell("d", true);
     ASSERT_EQ(DesignTableSizing::SelectedCells(*control_), 2);
 
     // The selected cells leave their rows; the record puts them back selected.
@@ -161,12 +168,69 @@ TEST_F(DesignTableSizingUnderX, BorderDragsReachTheHostInDesignModeOnly)
     ASSERT_TRUE(DesignTableSizing::RestoreCells(*control_, record));
     EXPECT_EQ(Eval(u"document.body.innerHTML"), before);
     EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 2);
-    EXPECT_TRUE(dt::PumpUntil([&] { return inverted("b") && inverted("d"); }, 3000));
+    EXPECT_TRUE(dt::PumpUntil([&] { return Inverted("b") && Inverted("d"); }, 3000));
     EXPECT_FALSE(DesignTableSizing::RestoreCells(*control_, u"not a record"));
     // Nothing of the selection is in the page's HTML.
     EXPECT_EQ(Eval(u"document.documentElement.outerHTML").find("invert"), std::string::npos);
     // The layer's world keeps its names to itself.
     EXPECT_EQ(Eval(u"typeof window.__veskTableEnd"), "undefined");
+}
+
+// A host attached to the page (as a script's table designer is) sees the
+// table's events before the control's own: where it shows a cursor, the
+// press, the drag and the release are its; where it shows none, the own
+// host's turn. The selected cells read as text and as a table of their
+// rows, and detaching lets them go and gives the events back.
+TEST_F(DesignTableSizingUnderX, AnAttachedHostSeesTheEventsFirstUntilDetached)
+{
+    ASSERT_TRUE(control_->SetDesignMode(true));
+    CComVariant document;
+    ASSERT_EQ(control_->Bridge()->CallPageFunction(u"__veskDocument", {}, &document, 5000),
+              vesk::html::PageBridge::CallResult::Answered);
+    ASSERT_EQ(document.vt, VT_DISPATCH);
+    int hovers = 0;
+    bool pressed = false;
+    DesignTableSizing::Host host;
+    host.hover = [&](const DesignTableSizing::Hover& h) {
+        ++hovers;
+        return h.tagName == "TD" && h.offset.x > 2 ? DesignTableSizing::kCursorSizeNS : DesignTableSizing::kCursorNone;
+    };
+    host.press = [&](POINT, bool, bool, const std::vector<std::vector<DesignTableSizing::Cell>>&) { return pressed = true; };
+    host.drag = [](POINT p) { return DesignTableSizing::Line{p, false}; };
+    host.release = [](POINT) { return std::vector<DesignTableSizing::Attribute>{{3, "height", 44}}; };
+    EXPECT_FALSE(DesignTableSizing::Attach(nullptr, host));
+    auto attachment = DesignTableSizing::Attach(document.pdispVal, host);
+    ASSERT_TRUE(attachment);
+
+    const POINT d = LeftTop("d");
+    Send("mousemove", d.x + 8, d.y + 4);
+    ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "row-resize"; }, 3000)) << Cursor();
+    EXPECT_TRUE(hovers_.empty()) << "the own host heard the move";
+    Send("mousedown", d.x + 8, d.y + 4, 0, 1);
+    ASSERT_TRUE(dt::PumpUntil([&] { return pressed; }, 3000));
+    Send("mouseup", d.x + 8, d.y + 4, 0, 0);
+    ASSERT_TRUE(dt::PumpUntil([&] { return Eval(u"document.getElementById('d').getAttribute('height')") == "44"; }, 3000));
+    EXPECT_EQ(pressed_.x, -1) << "the own host took the press";
+
+    // At the left edges the own host selects cells.
+    SelectCell("c", false);
+    SelectCell("d", true);
+    DesignTableSizing::CellsContent content;
+    ASSERT_TRUE(DesignTableSizing::SelectedCellsContent(*control_, &content));
+    EXPECT_EQ(content.text, u"c\td");
+    EXPECT_EQ(content.html, u"<table><tr><td id=\"c\">c</td><td id=\"d\" height=\"44\">d</td></tr></table>");
+    SelectCell("a", true);
+    ASSERT_TRUE(DesignTableSizing::SelectedCellsContent(*control_, &content));
+    EXPECT_EQ(content.text, u"a\r\nc\td") << "cells in the page's order, a row's cells on a line";
+
+    attachment->Detach();
+    EXPECT_EQ(DesignTableSizing::SelectedCells(*control_), 0);
+    EXPECT_FALSE(DesignTableSizing::SelectedCellsContent(*control_, &content));
+    EXPECT_TRUE(dt::PumpUntil([&] { return !Inverted("c") && !Inverted("d"); }, 3000));
+    const int heard = hovers;
+    Send("mousemove", d.x + 9, d.y + 4);
+    ASSERT_TRUE(dt::PumpUntil([&] { return Cursor() == "col-resize"; }, 3000)) << Cursor();
+    EXPECT_EQ(hovers, heard);
 }
 
 } // namespace
