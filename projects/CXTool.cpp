@@ -150,12 +150,8 @@ long CXTool::Run(LPCTSTR commandLine)
             WriteOutput(u"Cannot write the file \"" + m_strOutputPath + u"\"\r\n", -1, outputEdit, 1, 1);
             return 0;
         }
-        // In the background the run writes the file and closes it itself,
-        // then calls the script back.
-        if (m_bAsync)
-            return RunPipedProcess(line, TRUE, file, m_strCallbackScript, m_strCallbackFunction, outputEdit, TRUE) == 0
-                       ? 1
-                       : 0;
+        // With a file the run always waits for the end of the output,
+        // asynchronous or not: the caller reads the file next.
         result = RunPipedProcess(line, FALSE, file, nullptr, nullptr, outputEdit);
         std::fclose(file);
     } else {

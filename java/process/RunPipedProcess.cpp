@@ -38,18 +38,12 @@ DWORD RunAndWaitThreadProc(LPVOID parameter)
 } // namespace
 
 DWORD RunPipedProcess(LPCTSTR commandLine, BOOL async, FILE* outputFile, LPCTSTR callbackScript,
-                      LPCTSTR callbackFunction, COutputEdit* outputEdit, BOOL fileInBackground)
+                      LPCTSTR callbackFunction, COutputEdit* outputEdit)
 {
-    // A run into a file in the background owns the file from here on.
-    const bool backgroundFile = async && fileInBackground && outputFile;
-    auto dropFile = [&] {
-        if (backgroundFile) std::fclose(outputFile);
-    };
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     if (!CreateChildPipe(&readEnd, &writeEnd)) {
         WriteOutput(u"System Error: Stdout pipe creation failed\r\n", -1, outputEdit, 1, 1);
-        dropFile();
         return kRunPipedProcessFailed;
     }
     PROCESS_INFORMATION processInfo{};
@@ -59,11 +53,10 @@ DWORD RunPipedProcess(LPCTSTR commandLine, BOOL async, FILE* outputFile, LPCTSTR
         if (attempted) WriteOutput(kCannotRunProcessText, -1, outputEdit, 1, 1);
         ::CloseHandle(readEnd);
         ::CloseHandle(writeEnd);
-        dropFile();
         return kRunPipedProcessNotStarted;
     }
 
-    if (outputFile && !backgroundFile) {
+    if (outputFile) {
         ReadPipeToFile(readEnd, writeEnd, outputFile);
         return ExitCodeOnceEnded(processInfo);
     }
@@ -80,7 +73,6 @@ DWORD RunPipedProcess(LPCTSTR commandLine, BOOL async, FILE* outputFile, LPCTSTR
     record->callbackScript = callbackScript ? callbackScript : u"";
     record->callbackFunction = callbackFunction ? callbackFunction : u"";
     record->outputEdit = outputEdit;
-    if (backgroundFile) record->outputFile = outputFile;
     HANDLE thread = ::CreateThread(nullptr, 0, RunAndWaitThreadProc, record.get(), 0, nullptr);
     if (!thread) {
         // Without its worker nobody reads: end the child and give up the run
@@ -90,7 +82,6 @@ DWORD RunPipedProcess(LPCTSTR commandLine, BOOL async, FILE* outputFile, LPCTSTR
         if (!stop->IsListed() || CStopCommand::Withdraw(stop)) delete stop;
         ::CloseHandle(readEnd);
         ::CloseHandle(writeEnd);
-        dropFile();
         WriteOutput(kCannotRunProcessText, -1, outputEdit, 1, 1);
         return kRunPipedProcessNotStarted;
     }
@@ -103,13 +94,7 @@ unsigned RunAndWaitThread(ToolRunRecord* given)
 {
     std::unique_ptr<ToolRunRecord> record(given);
     const HRESULT ole = ::CoInitialize(nullptr);
-    if (record->outputFile) {
-        ReadPipeToFile(record->readEnd, record->writeEnd, record->outputFile);
-        std::fclose(record->outputFile);
-        record->outputFile = nullptr;
-    } else {
-        ReadPipeToOutput(record->readEnd, record->writeEnd, record->outputEdit);
-    }
+    ReadPipeToOutput(record->readEnd, record->writeEnd, record->outputEdit);
     // The output has ended; a Tools/Stop that came first has taken the entry
     // over and deletes it itself.
     CStopProcessCommand* stop = record->stopCommand;

@@ -17,16 +17,14 @@ constexpr DWORD kRunPipedProcessNotStarted = 0xFFFFFFFF;
 
 // `commandLine` names the program (looked up on the PATH when it has no
 // folder) and its arguments. With `outputFile` the child's output is written
-// to that file unchanged and the run is synchronous, unless
-// `fileInBackground` asks for a run in the background, which takes the file
-// over and closes it once the output has ended (also when the run does not
-// start); else the output goes to `outputEdit` (null: the current output tab). A synchronous run returns the
+// to that file unchanged and the run is always synchronous; else the output
+// goes to `outputEdit` (null: the current output tab). A synchronous run returns the
 // child's exit code once the output has ended and the child has ended too.
 // An asynchronous run returns 0 once started; when it is over (ended by
 // itself or through Tools/Stop) `callbackFunction` of `callbackScript` is
 // called without arguments when the script path is not empty.
 DWORD RunPipedProcess(LPCTSTR commandLine, BOOL async, FILE* outputFile, LPCTSTR callbackScript,
-                      LPCTSTR callbackFunction, COutputEdit* outputEdit, BOOL fileInBackground = FALSE);
+                      LPCTSTR callbackFunction, COutputEdit* outputEdit);
 
 // The worker of an asynchronous run; frees the record.
 unsigned RunAndWaitThread(ToolRunRecord* record);

@@ -7,7 +7,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/windef.h"
 
-#include <cstdio>
 
 class COutputEdit;
 class CStopProcessCommand;
@@ -23,5 +22,4 @@ struct ToolRunRecord {
     CString callbackScript;   // may be empty: nothing is called
     CString callbackFunction;
     COutputEdit* outputEdit = nullptr; // null: the current output tab
-    FILE* outputFile = nullptr;        // the output goes there instead; closed by the worker
 };

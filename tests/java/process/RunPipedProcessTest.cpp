@@ -116,28 +116,6 @@ TEST_F(RunPipedProcessTest, ARunIntoAFileKeepsEveryByteAndIsWaitedFor)
     EXPECT_EQ(Output(), "");
 }
 
-TEST_F(RunPipedProcessTest, ARunIntoAFileInTheBackgroundWritesItWholeAndCallsBackOnceItIsClosed)
-{
-    const auto path = dir / "background.bin";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(file);
-    EXPECT_EQ(RunPipedProcess(U(R"(sh -c "printf 'a\000\303\r\n'; seq 20000")").c_str(), TRUE, file,
-                              U((dir / "done.script").string()).c_str(), u"Finished", nullptr, TRUE),
-              0u)
-        << "a started run answers at once";
-    ASSERT_TRUE(PumpUntil([&] { return CalledBack() && GetStopCommandAt(0) == nullptr; }));
-    std::string expected("a\0\xC3\r\n", 5);
-    for (int i = 1; i <= 20000; ++i) expected += std::to_string(i) + "\n";
-    EXPECT_EQ(ReadBytes(path), expected) << "the file is complete and closed when the script is called";
-    EXPECT_EQ(Output(), "");
-
-    // A run that cannot start still gives the file back closed.
-    FILE* second = std::fopen((dir / "never.bin").c_str(), "wb");
-    ASSERT_TRUE(second);
-    EXPECT_EQ(RunPipedProcess(u"/no/such/program", TRUE, second, nullptr, nullptr, nullptr, TRUE),
-              kRunPipedProcessNotStarted);
-}
-
 TEST_F(RunPipedProcessTest, ARunInTheBackgroundIsListedUntilItEndsAndThenCallsBack)
 {
     EXPECT_EQ(Run(R"(sh -c "echo begun; exec sleep 30")", TRUE), 0u) << "a started run answers at once";
