@@ -120,6 +120,21 @@ CXHtmlEditor::~CXHtmlEditor()
     m_pSiteSecurity->Release();
 }
 
+BOOL CXHtmlEditor::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return m_life.Run(this, [&] { return CHtmlEditView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo); });
+}
+
+LRESULT CXHtmlEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return m_life.Run(this, [&] { return CHtmlEditView::WindowProc(message, wParam, lParam); });
+}
+
+void CXHtmlEditor::PostNcDestroy()
+{
+    if (!m_life.DeferDelete()) CHtmlEditView::PostNcDestroy();
+}
+
 IInternetSecurityManager* CXHtmlEditor::GetSiteSecurity() const { return m_pSiteSecurity; }
 
 void CXHtmlEditor::SetTabInfo(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR extra)
