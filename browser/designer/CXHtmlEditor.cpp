@@ -238,13 +238,20 @@ void CXHtmlEditor::LoadFromSource()
                 path.Remove(u'*');
             }
             m_bLoaded = true;
+            // Shown before it is made editable, the page would lose what is
+            // typed into it meanwhile: it shows once it is complete.
+            ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
             m_pControl->LoadEditablePage(html, path.GetString());
         }
     }
     m_bWritingBack = false;
 }
 
-void CXHtmlEditor::DocumentComplete(const std::u16string&) { ApplyDesignSettings(); }
+void CXHtmlEditor::DocumentComplete(const std::u16string&)
+{
+    ApplyDesignSettings();
+    if (m_pControl) ::ShowWindow(m_pControl->GetHwnd(), SW_SHOW);
+}
 
 void CXHtmlEditor::ApplyDesignSettings()
 {
