@@ -179,14 +179,25 @@ void GtkNativeChildren::PlaceAllOf(HWND top)
         if (c->top == top) Place(h);
 }
 
-void GtkNativeChildren::ReleaseIfUp(HWND top, GdkEventKey* press)
+void GtkNativeChildren::ReleaseIfUp(HWND top, GdkEventKey* press, unsigned runOut)
 {
     auto released = released_.find(press->hardware_keycode);
     if (released == released_.end() || static_cast<std::int32_t>(released->second - press->time) < 0) return;
-    std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> up(gdk_event_copy(reinterpret_cast<GdkEvent*>(press)),
-                                                      gdk_event_free);
-    up->type = GDK_KEY_RELEASE;
-    display_->KeyToLayer(top, &up->key);
+    PageKey up;
+    up.top = top;
+    up.event.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(press)));
+    up.event->type = GDK_KEY_RELEASE;
+    if (!runOut) {
+        display_->KeyToLayer(top, &up.event->key);
+        return;
+    }
+    // The presses of its chord answered later still come before it.
+    up.event->key.time = released->second;
+    up.runOut = runOut;
+    auto at = held_.begin();
+    while (at != held_.end() && static_cast<std::int32_t>(at->event->key.time - released->second) <= 0) ++at;
+    held_.insert(at, std::move(up));
+    if (!heldSource_) PassLater(heldSource_, &GtkNativeChildren::PassHeldKeys);
 }
 
 void GtkNativeChildren::SetAnswering(HWND child, bool answering)
@@ -304,10 +315,11 @@ bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEve
         for (auto it = unanswered_.begin(); it != unanswered_.end(); ++it) {
             if (!it->Is(ev)) continue;
             const HWND child = it->child;
+            const unsigned runOut = it->runOut;
             unanswered_.erase(unanswered_.begin(), it + 1);
             letGo(child);
             display_->KeyToLayer(top, ev);
-            if (!ReleaseHeld(ev)) ReleaseIfUp(top, ev);
+            if (!ReleaseHeld(ev)) ReleaseIfUp(top, ev, runOut);
             PassHeldKeys(false);
             return true;
         }

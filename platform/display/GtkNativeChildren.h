@@ -105,8 +105,9 @@ private:
     // Whether the release of a press answered late is among the keys held.
     bool ReleaseHeld(const GdkEventKey* press) const;
     // Gives the layer the release of a press passed late, when the key was
-    // released after it.
-    void ReleaseIfUp(HWND top, GdkEventKey* press);
+    // released after it; with the wait that ran out over the press, the
+    // release waits among the held keys in the order it was typed.
+    void ReleaseIfUp(HWND top, GdkEventKey* press, unsigned runOut = 0);
     GtkDisplay* display_;
     std::map<HWND, std::unique_ptr<Child>> children_;
     std::deque<PageKey> keys_;        // keys given to widgets, in the order typed
