@@ -476,7 +476,15 @@ LRESULT CMainFrame::OnCloseView(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnGetFindTarget(WPARAM, LPARAM)
 {
-    // The output area is no editor yet: find acts on the active child's view.
+    // The output area is no editor yet: find acts on the active child's
+    // editor. A window of pages has its source page for that editor, whichever
+    // page (the designer, a preview) is in front.
+    if (auto* pad = dynamic_cast<CPadFrame*>(MDIGetActive()); pad && pad->HasPages()) {
+        COXTabViewContainer& pages = pad->GetTabContainer();
+        for (int i = 0; i < pages.GetPageCount(); ++i)
+            if (auto* source = dynamic_cast<CSourceEdit*>(pages.GetPageWnd(i)); source && ::IsWindow(source->m_hWnd))
+                return Result(static_cast<CWnd*>(source));
+    }
     return Result(static_cast<CWnd*>(GetActiveSourceEdit()));
 }
 

@@ -121,6 +121,21 @@ CXHtmlEditor::~CXHtmlEditor()
     m_pSiteSecurity->Release();
 }
 
+BOOL CXHtmlEditor::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return m_life.Run(this, [&] { return CHtmlEditView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo); });
+}
+
+LRESULT CXHtmlEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return m_life.Run(this, [&] { return CHtmlEditView::WindowProc(message, wParam, lParam); });
+}
+
+void CXHtmlEditor::PostNcDestroy()
+{
+    if (!m_life.DeferDelete()) CHtmlEditView::PostNcDestroy();
+}
+
 IInternetSecurityManager* CXHtmlEditor::GetSiteSecurity() const { return m_pSiteSecurity; }
 
 void CXHtmlEditor::SetTabInfo(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR extra)
@@ -224,13 +239,20 @@ void CXHtmlEditor::LoadFromSource()
                 path.Remove(u'*');
             }
             m_bLoaded = true;
+            // Shown before it is made editable, the page would lose what is
+            // typed into it meanwhile: it shows once it is complete.
+            ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
             m_pControl->LoadEditablePage(html, path.GetString());
         }
     }
     m_bWritingBack = false;
 }
 
-void CXHtmlEditor::DocumentComplete(const std::u16string&) { ApplyDesignSettings(); }
+void CXHtmlEditor::DocumentComplete(const std::u16string&)
+{
+    ApplyDesignSettings();
+    if (m_pControl) ::ShowWindow(m_pControl->GetHwnd(), SW_SHOW);
+}
 
 void CXHtmlEditor::ApplyDesignSettings()
 {

@@ -10,6 +10,7 @@
 // command and the engine's history otherwise.
 #pragma once
 
+#include "browser/ViewLifeGuard.h"
 #include "browser/designer/CXHtmlDesignerPopup.h"
 #include "browser/designer/CXHtmlSnapToGrid.h"
 #include "browser/designer/CXHtmlTableDesigner.h"
@@ -83,12 +84,18 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Command updates and window handlers call the page and pump messages
+    // while they wait, the view's own close among them: the view is deleted
+    // only once none of them runs any more.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // --- What the control tells
     void DocumentComplete(const std::u16string& url) override;
 
 protected:
     ~CXHtmlEditor() override;
+    void PostNcDestroy() override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
@@ -175,4 +182,5 @@ private:
     bool m_bFindMark = false;
     // Newest last.
     std::vector<std::unique_ptr<CXHtmlEditCommand>> m_undo, m_redo;
+    ViewLifeGuard m_life;
 };

@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace vesk::display {
 
 // A widget is held in a box of its own, which has its own window and so clips
@@ -28,6 +30,8 @@ struct GtkNativeChildren::PageKey {
     HWND child = nullptr; // the window whose widget was given the key; null for none
     std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> event{nullptr, gdk_event_free};
     State state = State::Left;
+    // The wait that ran out over this key (0: none).
+    unsigned runOut = 0;
 
     bool Press() const { return event->type == GDK_KEY_PRESS; }
     // The press the widget hands back is a copy of the one it was given.
@@ -107,8 +111,12 @@ GtkNativeChildren::~GtkNativeChildren()
 {
     if (passSource_) g_source_remove(passSource_);
     passSource_ = 0;
+    if (heldSource_) g_source_remove(heldSource_);
+    heldSource_ = 0;
     keys_.clear();
     unanswered_.clear();
+    held_.clear();
+    forwarded_.clear();
     while (!children_.empty()) Detach(children_.begin()->first);
 }
 
@@ -143,6 +151,7 @@ void GtkNativeChildren::Detach(HWND child)
     g_object_unref(c->widget);
     // A widget that is gone answers for no key any more.
     if (!keys_.empty()) PassKeys(true);
+    PassHeldKeys(true);
 }
 
 void GtkNativeChildren::Place(HWND child)
@@ -170,14 +179,25 @@ void GtkNativeChildren::PlaceAllOf(HWND top)
         if (c->top == top) Place(h);
 }
 
-void GtkNativeChildren::ReleaseIfUp(HWND top, GdkEventKey* press)
+void GtkNativeChildren::ReleaseIfUp(HWND top, GdkEventKey* press, unsigned runOut)
 {
     auto released = released_.find(press->hardware_keycode);
     if (released == released_.end() || static_cast<std::int32_t>(released->second - press->time) < 0) return;
-    std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> up(gdk_event_copy(reinterpret_cast<GdkEvent*>(press)),
-                                                      gdk_event_free);
-    up->type = GDK_KEY_RELEASE;
-    display_->KeyToLayer(top, &up->key);
+    PageKey up;
+    up.top = top;
+    up.event.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(press)));
+    up.event->type = GDK_KEY_RELEASE;
+    if (!runOut) {
+        display_->KeyToLayer(top, &up.event->key);
+        return;
+    }
+    // The presses of its chord answered later still come before it.
+    up.event->key.time = released->second;
+    up.runOut = runOut;
+    auto at = held_.begin();
+    while (at != held_.end() && static_cast<std::int32_t>(at->event->key.time - released->second) <= 0) ++at;
+    held_.insert(at, std::move(up));
+    if (!heldSource_) PassLater(heldSource_, &GtkNativeChildren::PassHeldKeys);
 }
 
 void GtkNativeChildren::SetAnswering(HWND child, bool answering)
@@ -199,9 +219,24 @@ void GtkNativeChildren::SetAnswering(HWND child, bool answering)
         key = unanswered_.erase(key);
     }
     for (PageKey& key : late) display_->KeyToLayer(key.top, &key.event->key);
-    for (PageKey& key : late) ReleaseIfUp(key.top, &key.event->key);
+    for (PageKey& key : late)
+        if (!ReleaseHeld(&key.event->key)) ReleaseIfUp(key.top, &key.event->key);
+    PassHeldKeys(true);
+    // Their answers, should they come after all, are no keys of their own.
+    const auto forward = [&](const PageKey& key) {
+        PageKey copy;
+        copy.top = key.top;
+        copy.child = key.child;
+        copy.event.reset(gdk_event_copy(key.event.get()));
+        forwarded_.push_back(std::move(copy));
+        if (forwarded_.size() > kUnansweredKept) forwarded_.pop_front();
+    };
+    for (const PageKey& key : late) forward(key);
     for (PageKey& key : keys_)
-        if (key.child == child && key.state == PageKey::State::Waiting) key.state = PageKey::State::Left;
+        if (key.child == child && key.state == PageKey::State::Waiting) {
+            key.state = PageKey::State::Left;
+            forward(key);
+        }
     PassKeys(false);
 }
 
@@ -266,18 +301,31 @@ bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEve
             PassKeys(false);
             return true;
         }
+        // The answer to a press that went on as left when the widget was
+        // found not answering: the layer has had it.
+        for (auto it = forwarded_.begin(); it != forwarded_.end(); ++it) {
+            if (!it->Is(ev)) continue;
+            const HWND child = it->child;
+            forwarded_.erase(forwarded_.begin(), it + 1);
+            letGo(child);
+            return true;
+        }
         // The answer came after the keys behind the press went on: the
         // press goes now, with its release if that went before it.
         for (auto it = unanswered_.begin(); it != unanswered_.end(); ++it) {
             if (!it->Is(ev)) continue;
             const HWND child = it->child;
+            const unsigned runOut = it->runOut;
             unanswered_.erase(unanswered_.begin(), it + 1);
             letGo(child);
             display_->KeyToLayer(top, ev);
-            ReleaseIfUp(top, ev);
+            if (!ReleaseHeld(ev)) ReleaseIfUp(top, ev, runOut);
+            PassHeldKeys(false);
             return true;
         }
     }
+    // A key typed now: the keys held for late answers go before it.
+    PassHeldKeys(true);
     GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(topWidget));
     HWND child = f ? ChildOf(f) : nullptr;
     // The GTK focus goes where the layer's is, and so do the keys.
@@ -333,41 +381,85 @@ bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEve
 
 void GtkNativeChildren::PassKeys(bool all)
 {
+    // Once a press goes unanswered, the keys after it wait for its answer.
+    unsigned runOut = 0;
     while (!keys_.empty()) {
         if (keys_.front().state == PageKey::State::Waiting && !all) break;
         PageKey key = std::move(keys_.front());
         keys_.pop_front();
         if (key.state == PageKey::State::Waiting) {
+            if (!runOut) runOut = ++runOut_;
+            key.runOut = runOut;
             unanswered_.push_back(std::move(key));
             if (unanswered_.size() > kUnansweredKept) unanswered_.pop_front();
+        } else if (key.state == PageKey::State::Left && runOut) {
+            key.runOut = runOut;
+            held_.push_back(std::move(key));
         } else if (key.state == PageKey::State::Left) {
             display_->KeyToLayer(key.top, &key.event->key);
         }
     }
+    // Answers that do not come within another while are not waited for.
+    if (!held_.empty() && !heldSource_) PassLater(heldSource_, &GtkNativeChildren::PassHeldKeys);
     if (keys_.empty()) {
         if (passSource_) g_source_remove(passSource_);
         passSource_ = 0;
     } else if (!passSource_) {
-        PassKeysLater();
+        PassLater(passSource_, &GtkNativeChildren::PassKeys);
     }
 }
 
 void GtkNativeChildren::PassWaitingKeys()
 {
     if (!keys_.empty()) PassKeys(true);
+    PassHeldKeys(true);
 }
 
-void GtkNativeChildren::PassKeysLater()
+void GtkNativeChildren::PassHeldKeys(bool all)
 {
-    passSource_ = g_timeout_add(
-        kAnswerWaitMs,
+    while (!held_.empty()) {
+        const PageKey& next = held_.front();
+        // A press typed before it, of the same wait, may still be answered.
+        const auto before = [&](const PageKey& press) {
+            return press.runOut == next.runOut &&
+                   static_cast<std::int32_t>(next.event->key.time - press.event->key.time) >= 0;
+        };
+        if (!all && std::any_of(unanswered_.begin(), unanswered_.end(), before)) break;
+        PageKey key = std::move(held_.front());
+        held_.pop_front();
+        display_->KeyToLayer(key.top, &key.event->key);
+    }
+    if (held_.empty() && heldSource_) {
+        g_source_remove(heldSource_);
+        heldSource_ = 0;
+    }
+}
+
+bool GtkNativeChildren::ReleaseHeld(const GdkEventKey* press) const
+{
+    return std::any_of(held_.begin(), held_.end(), [&](const PageKey& key) {
+        const GdkEventKey& k = key.event->key;
+        return k.type == GDK_KEY_RELEASE && k.hardware_keycode == press->hardware_keycode &&
+               static_cast<std::int32_t>(k.time - press->time) >= 0;
+    });
+}
+
+void GtkNativeChildren::PassLater(unsigned& source, void (GtkNativeChildren::*pass)(bool))
+{
+    struct Call {
+        GtkNativeChildren* self;
+        unsigned* source;
+        void (GtkNativeChildren::*pass)(bool);
+    };
+    source = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, kAnswerWaitMs,
         +[](gpointer data) -> gboolean {
-            auto* self = static_cast<GtkNativeChildren*>(data);
-            self->passSource_ = 0;
-            self->PassKeys(true);
+            auto* call = static_cast<Call*>(data);
+            *call->source = 0;
+            (call->self->*call->pass)(true);
             return G_SOURCE_REMOVE;
         },
-        this);
+        new Call{this, &source, pass}, +[](gpointer data) { delete static_cast<Call*>(data); });
 }
 
 void GtkNativeChildren::TopDestroyed(HWND top)

@@ -20,8 +20,13 @@
 // typed: a release waits behind the presses before it whose answer has not
 // come (so that Ctrl is still down when the F6 of Ctrl+F6 comes back), until
 // other input comes or a while has passed; every release reaches the layer,
-// and a press answered after its release went on is followed by it. No key
-// stays down in the layer's key state.
+// and a press answered after its release went on is followed by it. When
+// the wait runs out with presses still unanswered (a busy page process can
+// take seconds), the keys typed after them wait for those answers (or for
+// other input, or another while): the presses of a chord answered late still
+// reach the layer before its releases, so Ctrl+Shift+F6 stays one. A press
+// passed on because its widget stopped answering is not passed again when
+// its answer comes after all. No key stays down in the layer's key state.
 //
 // All calls on the GTK thread (the user-interface thread).
 #pragma once
@@ -91,14 +96,26 @@ private:
     // layer; `all`: those waiting for an answer too (their answer, should it
     // still come, gives the press and its release).
     void PassKeys(bool all);
-    void PassKeysLater();
+    // Runs `pass` for all its keys once the wait for answers has passed
+    // (`source` names the wait while it runs).
+    void PassLater(unsigned& source, void (GtkNativeChildren::*pass)(bool));
+    // Gives the layer the keys held behind unanswered presses whose answers
+    // came (or were given up on); `all`: every one of them.
+    void PassHeldKeys(bool all);
+    // Whether the release of a press answered late is among the keys held.
+    bool ReleaseHeld(const GdkEventKey* press) const;
     // Gives the layer the release of a press passed late, when the key was
-    // released after it.
-    void ReleaseIfUp(HWND top, GdkEventKey* press);
+    // released after it; with the wait that ran out over the press, the
+    // release waits among the held keys in the order it was typed.
+    void ReleaseIfUp(HWND top, GdkEventKey* press, unsigned runOut = 0);
     GtkDisplay* display_;
     std::map<HWND, std::unique_ptr<Child>> children_;
     std::deque<PageKey> keys_;        // keys given to widgets, in the order typed
     std::deque<PageKey> unanswered_;  // presses passed over while waiting
+    std::deque<PageKey> held_;        // keys typed after those, in order
+    std::deque<PageKey> forwarded_;   // presses passed on without their answer
+    unsigned runOut_ = 0;             // counts the waits that ran out
+    unsigned heldSource_ = 0;
     std::map<unsigned, std::uint32_t> released_; // hardware key code: time of its last release
     unsigned passSource_ = 0;
 };

@@ -48,8 +48,11 @@ void CHtmlEditView::OnSetFocus(CWnd* pOldWnd)
     else CView::OnSetFocus(pOldWnd);
 }
 
-// The page paints the whole client area.
-BOOL CHtmlEditView::OnEraseBkgnd(CDC* pDC) { return m_pControl ? TRUE : CView::OnEraseBkgnd(pDC); }
+// The page paints the whole client area while it is shown.
+BOOL CHtmlEditView::OnEraseBkgnd(CDC* pDC)
+{
+    return m_pControl && ::IsWindowVisible(m_pControl->GetHwnd()) ? TRUE : CView::OnEraseBkgnd(pDC);
+}
 
 void CHtmlEditView::SetDocumentHTML(std::u16string_view html, std::u16string_view path)
 {

@@ -60,6 +60,12 @@ protected:
             if (shot.DarkPixels({14, y - 4, 12, 9}) > 4 && shot.DarkPixels({80, y - 4, 45, 9}) > 20 &&
                 shot.DarkPixels({138, y - 4, 36, 9}) > 8)
                 rows.push_back(y);
+        // The first run of rows goes from the editor's scroll bar down
+        // through the tabs: the tabs' middle, a little above its end, comes
+        // first, the other rows after it.
+        size_t end = 0;
+        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
+        if (end >= 5) std::rotate(rows.begin(), rows.begin() + static_cast<long>(end) - 4, rows.begin() + static_cast<long>(end) - 3);
         return rows;
     }
     // Pixels of exactly this colour in the area.
@@ -563,7 +569,7 @@ TEST_F(HtmlDesignerTest, FindAndReplaceWorkOnThePage)
 // A script reaches the designer's page: its document through
 // Host.getActiveDOM (an element of it read and changed, the change written
 // back like the user's own edit) and its window through the designer's
-// script object.
+// script object; Host.getActiveEditor answers the window's source editor.
 TEST_F(HtmlDesignerTest, AScriptReachesTheDesignersPageDocumentAndWindow)
 {
     std::string text = kPage;
@@ -577,6 +583,9 @@ TEST_F(HtmlDesignerTest, AScriptReachesTheDesignersPageDocumentAndWindow)
         "  Application.setConfiguration('Check', 'text', p.textContent);\n"
         "  p.setAttribute('title', 'set by a script');\n"
         "  Application.setConfiguration('Check', 'title', Host.getActiveDHTMLEditor().window().document.title);\n"
+        // Behind the Design tab the source editor is still the window's editor.
+        "  var e = Host.getActiveEditor();\n"
+        "  Application.setConfiguration('Check', 'editor', e ? e.copy(0, 0, 0, 15) : 'none');\n"
         "} catch (e) { Application.setConfiguration('Check', 'error', String(e)); }\n"
         "!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
@@ -588,6 +597,7 @@ TEST_F(HtmlDesignerTest, AScriptReachesTheDesignersPageDocumentAndWindow)
     EXPECT_EQ(SettingValue("error"), "");
     EXPECT_EQ(SettingValue("text"), "Some text");
     EXPECT_EQ(SettingValue("title"), "Designed");
+    EXPECT_EQ(SettingValue("editor"), "<!DOCTYPE html>");
     // The script's change is the page's: leaving the tab writes it back.
     ASSERT_TRUE(Click(main, 100, tabs_));
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
@@ -968,11 +978,10 @@ TEST_F(HtmlDesignerTest, BrokenAndPartialSourcesLoseNoTextThroughTheDesigner)
 
 // A 20 MB page: while the designer loads it the program answers (its File
 // menu opens), and written back after an edit (a script's, through the
-// page's document) it has all its text.
-// Off: on a loaded machine the hot key pressed after the page shows is
-// sometimes lost (the first key after the switch to the Design tab does not
-// reach the program), and the whole check then outlasts the test run's limit.
-TEST_F(HtmlDesignerTest, DISABLED_ATwentyMegabytePageLoadsWhileTheProgramAnswersAndIsWrittenBackWhole)
+// page's document) it has all its text. The page's process is busy for
+// seconds after the page shows: the hot key typed then still reaches the
+// program whole, though the page answers for its keys late.
+TEST_F(HtmlDesignerTest, ATwentyMegabytePageLoadsWhileTheProgramAnswersAndIsWrittenBackWhole)
 {
     const std::string head = kHead + kStyle;
     std::string text = head + "<BODY>\r\n<P class=\"t\" id=\"first\">Some text</P>\r\n";
@@ -988,7 +997,10 @@ TEST_F(HtmlDesignerTest, DISABLED_ATwentyMegabytePageLoadsWhileTheProgramAnswers
     // The edit: a script adds to the first paragraph through the page's document.
     const auto script = Program().AddTool("Macros/large.script",
                                           "!!script\n"
-                                          "Host.getActiveDOM().getElementById('first').insertAdjacentText('beforeend', 'XYZ');\n"
+                                          // The page's process may still be busy with the page.
+                                          "var d = Host.getActiveDOM();\n"
+                                          "for (var i = 0; i < 120 && !d; i++) { Host.wait(500); d = Host.getActiveDOM(); }\n"
+                                          "d.getElementById('first').insertAdjacentText('beforeend', 'XYZ');\n"
                                           "Application.setConfiguration('Check', 'edited', 'yes');\n"
                                           "!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
