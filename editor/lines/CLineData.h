@@ -6,6 +6,7 @@
 // class has no constructor and only plain fields.
 #pragma once
 
+#include "editor/lines/LineLink.h"
 #include "platform/base/windef.h"
 
 #include <cstddef>
@@ -34,25 +35,6 @@ struct CLineExtra {
     ColorRange* pBackgrounds = nullptr;
 };
 
-class CLineData;
-
-// A link of the outline to another record of the pool, held as the record's
-// 32-bit index (0: none) and used like a pointer. All records live in one
-// range of the pool (LinePools.h), so an index is as good as an address at
-// half the size: a document holds millions of records with four links each.
-class LineLink {
-public:
-    LineLink() = default;
-    // So that `record ? record->m_pParent : nullptr` reads as with pointers.
-    LineLink(std::nullptr_t) : m_nIndex(0) {}
-    LineLink& operator=(CLineData* record);
-    operator CLineData*() const;
-    CLineData* operator->() const { return *this; }
-
-private:
-    uint32_t m_nIndex;
-};
-
 // What a record may have besides its text and links, kept beside the record
 // at the same index in the pool and written only when a line has one: most
 // lines of a file just opened have none. The tag handles are here rather
@@ -65,9 +47,8 @@ struct CLineSide {
     CTagHandle* pContextTag;
 };
 
-// Where the pool keeps its records and their side entries (LinePools.cpp);
-// record 0 is never used, so that index 0 is no record.
-extern CLineData* g_pLineRecords;
+// Where the pool keeps the side entries of its records (LinePools.cpp),
+// beside the records (LineLink.h).
 extern CLineSide* g_pLineSides;
 
 class CLineData {
@@ -250,16 +231,6 @@ private:
     ColorRange* BreakColorRangeAt(int column, ColorRange** before);
 };
 
-inline LineLink& LineLink::operator=(CLineData* record)
-{
-    m_nIndex = record ? record->PoolIndex() : 0;
-    return *this;
-}
-
-inline LineLink::operator CLineData*() const
-{
-    return m_nIndex ? g_pLineRecords + m_nIndex : nullptr;
-}
 
 // The constant empty text of new lines: never written, never freed.
 extern TCHAR g_emptyLineText[1];
