@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/lines/LineLink.h"
+#include "editor/seams/TagHandleLink.h"
 #include "platform/base/windef.h"
 
 #include <cstddef>
@@ -43,8 +44,8 @@ struct CLineSide {
     ColorRange* pColorRanges;
     CLineExtra* pExtra;
     // The handle of the line's first tag, and of its cached context tag.
-    CTagHandle* pTagList;
-    CTagHandle* pContextTag;
+    TagHandleLink pTagList;
+    TagHandleLink pContextTag;
 };
 
 // Where the pool keeps the side entries of its records (LinePools.cpp),
@@ -161,8 +162,8 @@ public:
 
     // --- Rare fields ------------------------------------------------------------
     // Null when the line has none; reading never writes the side entry.
-    CTagHandle* TagList() const { return m_bHasSide ? Side().pTagList : nullptr; }
-    CTagHandle* ContextTag() const { return m_bHasSide ? Side().pContextTag : nullptr; }
+    CTagHandle* TagList() const { return m_bHasSide ? static_cast<CTagHandle*>(Side().pTagList) : nullptr; }
+    CTagHandle* ContextTag() const { return m_bHasSide ? static_cast<CTagHandle*>(Side().pContextTag) : nullptr; }
     // Null when the line has no extra record; reading never makes one.
     CPtrList* Bookmarks() const;
     void* Metadata() const;
@@ -181,8 +182,8 @@ public:
     // The same as places to write; the side entry is in use from then on.
     CLineExtra*& ExtraSlot() const { m_bHasSide = 1; return Side().pExtra; }
     ColorRange*& ColorRangeHead() const { m_bHasSide = 1; return Side().pColorRanges; }
-    CTagHandle*& TagListSlot() const { m_bHasSide = 1; return Side().pTagList; }
-    CTagHandle*& ContextTagSlot() const { m_bHasSide = 1; return Side().pContextTag; }
+    TagHandleLink& TagListSlot() const { m_bHasSide = 1; return Side().pTagList; }
+    TagHandleLink& ContextTagSlot() const { m_bHasSide = 1; return Side().pContextTag; }
     // The record's place in the pool (never 0 for a record in use).
     uint32_t PoolIndex() const { return uint32_t(this - g_pLineRecords); }
 
