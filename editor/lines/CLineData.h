@@ -6,6 +6,8 @@
 // class has no constructor and only plain fields.
 #pragma once
 
+#include "editor/lines/LineLink.h"
+#include "editor/seams/TagHandleLink.h"
 #include "platform/base/windef.h"
 
 #include <cstddef>
@@ -34,25 +36,6 @@ struct CLineExtra {
     ColorRange* pBackgrounds = nullptr;
 };
 
-class CLineData;
-
-// A link of the outline to another record of the pool, held as the record's
-// 32-bit index (0: none) and used like a pointer. All records live in one
-// range of the pool (LinePools.h), so an index is as good as an address at
-// half the size: a document holds millions of records with four links each.
-class LineLink {
-public:
-    LineLink() = default;
-    // So that `record ? record->m_pParent : nullptr` reads as with pointers.
-    LineLink(std::nullptr_t) : m_nIndex(0) {}
-    LineLink& operator=(CLineData* record);
-    operator CLineData*() const;
-    CLineData* operator->() const { return *this; }
-
-private:
-    uint32_t m_nIndex;
-};
-
 // What a record may have besides its text and links, kept beside the record
 // at the same index in the pool and written only when a line has one: most
 // lines of a file just opened have none. The tag handles are here rather
@@ -61,13 +44,12 @@ struct CLineSide {
     ColorRange* pColorRanges;
     CLineExtra* pExtra;
     // The handle of the line's first tag, and of its cached context tag.
-    CTagHandle* pTagList;
-    CTagHandle* pContextTag;
+    TagHandleLink pTagList;
+    TagHandleLink pContextTag;
 };
 
-// Where the pool keeps its records and their side entries (LinePools.cpp);
-// record 0 is never used, so that index 0 is no record.
-extern CLineData* g_pLineRecords;
+// Where the pool keeps the side entries of its records (LinePools.cpp),
+// beside the records (LineLink.h).
 extern CLineSide* g_pLineSides;
 
 class CLineData {
@@ -180,8 +162,8 @@ public:
 
     // --- Rare fields ------------------------------------------------------------
     // Null when the line has none; reading never writes the side entry.
-    CTagHandle* TagList() const { return m_bHasSide ? Side().pTagList : nullptr; }
-    CTagHandle* ContextTag() const { return m_bHasSide ? Side().pContextTag : nullptr; }
+    CTagHandle* TagList() const { return m_bHasSide ? static_cast<CTagHandle*>(Side().pTagList) : nullptr; }
+    CTagHandle* ContextTag() const { return m_bHasSide ? static_cast<CTagHandle*>(Side().pContextTag) : nullptr; }
     // Null when the line has no extra record; reading never makes one.
     CPtrList* Bookmarks() const;
     void* Metadata() const;
@@ -200,8 +182,8 @@ public:
     // The same as places to write; the side entry is in use from then on.
     CLineExtra*& ExtraSlot() const { m_bHasSide = 1; return Side().pExtra; }
     ColorRange*& ColorRangeHead() const { m_bHasSide = 1; return Side().pColorRanges; }
-    CTagHandle*& TagListSlot() const { m_bHasSide = 1; return Side().pTagList; }
-    CTagHandle*& ContextTagSlot() const { m_bHasSide = 1; return Side().pContextTag; }
+    TagHandleLink& TagListSlot() const { m_bHasSide = 1; return Side().pTagList; }
+    TagHandleLink& ContextTagSlot() const { m_bHasSide = 1; return Side().pContextTag; }
     // The record's place in the pool (never 0 for a record in use).
     uint32_t PoolIndex() const { return uint32_t(this - g_pLineRecords); }
 
@@ -250,16 +232,6 @@ private:
     ColorRange* BreakColorRangeAt(int column, ColorRange** before);
 };
 
-inline LineLink& LineLink::operator=(CLineData* record)
-{
-    m_nIndex = record ? record->PoolIndex() : 0;
-    return *this;
-}
-
-inline LineLink::operator CLineData*() const
-{
-    return m_nIndex ? g_pLineRecords + m_nIndex : nullptr;
-}
 
 // The constant empty text of new lines: never written, never freed.
 extern TCHAR g_emptyLineText[1];

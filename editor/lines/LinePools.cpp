@@ -73,6 +73,9 @@ struct LinePool {
 
     void Reserve()
     {
+        static_assert((size_t(1) << 28) * sizeof(CLineData) / LineLink::kStep <= UINT32_MAX,
+                      "a line link reaches every record");
+        static_assert(sizeof(CLineData) % LineLink::kStep == 0, "records lie on a line link's steps");
         // As many records as the address space lets us reserve, from far more
         // than memory could hold down to a modest document.
         for (size_t count = size_t(1) << 28; count >= (size_t(1) << 20); count /= 2) {

@@ -8,6 +8,8 @@
 // line.
 #pragma once
 
+#include "editor/lines/LineLink.h"
+#include "editor/seams/TagHandleLink.h"
 #include "platform/base/windef.h"
 
 class CLineData;
@@ -49,13 +51,14 @@ public:
     void InsertAfter(CTag* previous);
     int GetLineNumber() const;
 
-    // Pointers first and the opener flag last, so that the fields leave no
-    // holes and the language tags' own fields start in the byte after it: a
-    // coloured document holds a tag for every few words.
+    // The chain's pointers first, the handle and the line as 32-bit links,
+    // the opener flag last, so that the fields leave no holes and the
+    // language tags' own fields start in the byte after it: a coloured
+    // document holds a tag for every few words.
     CTag* m_pNext = nullptr;
     CTag* m_pPrev = nullptr;
-    CTagHandle* m_pHandle = nullptr;
-    CLineData* m_pLine = nullptr;
+    TagHandleLink m_pHandle;
+    LineLink m_pLine = nullptr;
     int m_nColumn = 0;
     DWORD m_dwType = 0;
     int m_nObjectLink = -1;

@@ -13,7 +13,9 @@ public:
     CTagHandle& operator=(const CTagHandle&) = delete;
     ~CTagHandle();
 
-    // Handles come and go with the tags: from the small-record pool.
+    // Handles come and go with the tags: from a pool of their own in one
+    // reserved range of address space, so that tags link them by index
+    // (TagHandleLink.h).
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
 
@@ -25,6 +27,12 @@ public:
     CTag* m_pTag;
     int m_nRefs = 1;
 };
+
+// The start of the handles' range; slot 0 is never a handle.
+extern CTagHandle* g_pTagHandles;
+
+// Handles made and not yet freed (for leak checks).
+long CountTagHandles();
 
 // Releases a handle that may be null.
 inline void ReleaseTagHandle(CTagHandle*& handle)

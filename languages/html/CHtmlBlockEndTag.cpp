@@ -50,7 +50,7 @@ CLangTag* CHtmlBlockEndTag::FindNextCloser() const
 CLangTag* CHtmlBlockEndTag::CloseBlock(CLangTag* block, ScanContext& context, BOOL atPrecedingCloser)
 {
     CLangTag* closer = block->CLangTag::CreateCloser(context, atPrecedingCloser);
-    auto* end = new CHtmlBlockEndTag(context.pLine, scan::Col(context), &g_htmlKeywords, block->m_strText);
+    auto* end = new CHtmlBlockEndTag(context.pLine, scan::Col(context), &g_htmlKeywords, block->GetTextPtr());
     LinkAndScan(end, block, context);
     return closer;
 }

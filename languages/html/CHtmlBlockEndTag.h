@@ -9,7 +9,6 @@ public:
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int GetIndentWeight() override { return m_nWeight; }
     CLangTag* FindNextCloser() const override;
-    LPCTSTR GetTextPtr() const override { return m_strText; }
     virtual void ScanWithColor(ScanContext& context, BOOL atOwnStart, CSyntaxColorItem* element);
 
     // Closes a block of script code in a page at the cursor: the block's own

@@ -7,7 +7,7 @@
 
 using namespace htmltags;
 
-CHtmlEndTag::CHtmlEndTag(CLineData* line, int column, CMapStringToPtr* keywords, DWORD flags) : CLangTag(line, column, TAG_HTMLEND, -1)
+CHtmlEndTag::CHtmlEndTag(CLineData* line, int column, CMapStringToPtr* keywords, DWORD flags) : CKeywordTag(line, column, TAG_HTMLEND, -1)
 {
     m_bMultiLine = TRUE;
     m_pData = keywords;

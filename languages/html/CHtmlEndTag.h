@@ -1,13 +1,13 @@
 // An element end tag "</…>".
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 #include "languages/html/HtmlTagFlags.h"
 
 class CMapStringToPtr;
 class CSyntaxColorItem;
 
-class CHtmlEndTag : public CLangTag {
+class CHtmlEndTag : public CKeywordTag {
 public:
     CHtmlEndTag(CLineData* line, int column, CMapStringToPtr* keywords, DWORD flags);
     void Scan(ScanContext& context, BOOL atOwnStart) override;

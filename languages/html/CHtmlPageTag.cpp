@@ -15,7 +15,7 @@
 using namespace htmltags;
 
 CHtmlPageTag::CHtmlPageTag(BOOL singleQuoteStrings, BOOL doubleQuoteStrings, DWORD flags, LPCTSTR specialChars, int backgroundMode)
-    : CLangTag(nullptr, 0, TAG_HTMLPAGE, 0), m_bSingleQuoteStrings(singleQuoteStrings), m_bDoubleQuoteStrings(doubleQuoteStrings),
+    : CKeywordTag(nullptr, 0, TAG_HTMLPAGE, 0), m_bSingleQuoteStrings(singleQuoteStrings), m_bDoubleQuoteStrings(doubleQuoteStrings),
       m_strSpecialChars(specialChars ? specialChars : u""), m_nBackgroundMode(backgroundMode)
 {
     m_pData = &g_htmlKeywords;

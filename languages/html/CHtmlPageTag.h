@@ -2,12 +2,12 @@
 // PHP, Velocity and Freemarker templates): page text, strings, markup.
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 #include "languages/html/HtmlTagFlags.h"
 
 class CSyntaxColorItem;
 
-class CHtmlPageTag : public CLangTag {
+class CHtmlPageTag : public CKeywordTag {
 public:
     CHtmlPageTag(BOOL singleQuoteStrings, BOOL doubleQuoteStrings, DWORD flags, LPCTSTR specialChars, int backgroundMode);
     ~CHtmlPageTag() override;

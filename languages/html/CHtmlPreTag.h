@@ -9,5 +9,4 @@ public:
     BOOL IsIndentKey(LPCTSTR, LPCTSTR, TCHAR) override { return TRUE; }
     int ComputeIndent(ITagView*, TextPosition, CLineData*, int, TCHAR) override { return -1; }
     CLangTag* CreateCloser(ScanContext& context, BOOL atPrecedingCloser) override;
-    LPCTSTR GetTextPtr() const override { return m_strText; }
 };

@@ -11,7 +11,6 @@ using namespace htmltags;
 CHtmlStringTag::CHtmlStringTag(CLineData* line, int column, TCHAR quote, CLangTag* owner, int serverLanguage)
     : CStringTag(column, line, quote, TRUE, owner, 0), m_nServerLanguage(serverLanguage)
 {
-    m_pData = owner ? owner->m_pData : nullptr;
 }
 
 void CHtmlStringTag::ScanPlain(ScanContext& context, LPCTSTR start)

@@ -15,7 +15,7 @@
 using namespace htmltags;
 
 CHtmlTag::CHtmlTag(CLineData* line, int column, int extent, CMapStringToPtr* keywords, int serverLanguage, DWORD flags, LPCTSTR specialChars)
-    : CLangTag(line, column, TAG_HTML, extent), m_strSpecialChars(specialChars ? specialChars : u"")
+    : CKeywordTag(line, column, TAG_HTML, extent), m_strSpecialChars(specialChars ? specialChars : u"")
 {
     m_bMultiLine = TRUE;
     m_pData = keywords;

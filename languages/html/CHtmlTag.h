@@ -2,13 +2,13 @@
 // its name, attributes and closing '>'.
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 #include "languages/html/HtmlTagFlags.h"
 
 class CMapStringToPtr;
 class CSyntaxColorItem;
 
-class CHtmlTag : public CLangTag {
+class CHtmlTag : public CKeywordTag {
 public:
     CHtmlTag(CLineData* line, int column, int extent, CMapStringToPtr* keywords, int serverLanguage, DWORD flags, LPCTSTR specialChars);
     void Scan(ScanContext& context, BOOL atOwnStart) override;

@@ -8,7 +8,6 @@ public:
     CHtmlWrapperASPScriptTag(int extent, CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords, int serverLanguage);
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int ComputeIndent(ITagView* view, TextPosition position, CLineData* line, int reserved, TCHAR key) override;
-    LPCTSTR GetTextPtr() const override { return m_strText; }
     int m_nServerLanguage;
     CMapStringToPtr* m_pCodeKeywords = nullptr;
 };

@@ -8,5 +8,4 @@ public:
     CHtmlWrapperJavaTag(int column, CLineData* line);
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int ComputeIndent(ITagView* view, TextPosition position, CLineData* line, int reserved, TCHAR key) override;
-    LPCTSTR GetTextPtr() const override { return m_strText; }
 };

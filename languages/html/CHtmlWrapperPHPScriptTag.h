@@ -8,6 +8,5 @@ public:
     CHtmlWrapperPHPScriptTag(int extent, CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords, LPCTSTR openText);
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int ComputeIndent(ITagView* view, TextPosition position, CLineData* line, int reserved, TCHAR key) override;
-    LPCTSTR GetTextPtr() const override { return m_strText; }
     CString m_strOpenText;
 };

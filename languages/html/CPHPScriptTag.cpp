@@ -18,7 +18,7 @@
 using namespace scripttags;
 
 CPHPScriptTag::CPHPScriptTag(CLineData* line, LPCTSTR endText, int column, int indentMode)
-    : CLangTag(line, column, TAG_PHPSCRIPT, 0), m_nIndentMode(indentMode)
+    : CKeywordTag(line, column, TAG_PHPSCRIPT, 0), m_nIndentMode(indentMode)
 {
     m_bMultiLine = TRUE;
     m_strText = endText ? endText : u"";

@@ -1,9 +1,9 @@
 // PHP code.
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 
-class CPHPScriptTag : public CLangTag {
+class CPHPScriptTag : public CKeywordTag {
 public:
     CPHPScriptTag(CLineData* line, LPCTSTR endText, int column, int indentMode);
     void Scan(ScanContext& context, BOOL atOwnStart) override;

@@ -38,7 +38,7 @@ void CJavaCaseStatementTag::Scan(ScanContext& context, BOOL atOwnStart)
         }
         if (ch == '"' || ch == '\'') made = new CStringTag(column, context.pLine, ch, FALSE, nullptr, '\\');
         else if (ch == '/' && scan::Peek(context, 1) == '/') made = new CEOLCommentTag(column, context.pLine, 2, u"//");
-        else if (ch == '/' && scan::Peek(context, 1) == '*') made = new CMultilineCommentTag(column, context.pLine, 2, u"/*", u"*/", m_strText, FALSE);
+        else if (ch == '/' && scan::Peek(context, 1) == '*') made = new CMultilineCommentTag(column, context.pLine, 2, u"/*", u"*/", nullptr, FALSE);
         else if (ch == '<' && scan::Peek(context, 1) == '#' && IsDashScan(context)) {
             ScanTemplateDirective(context);
             continue;

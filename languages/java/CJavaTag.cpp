@@ -23,10 +23,10 @@ using namespace javatags;
 
 CJavaTag::CJavaTag(CLineData* line, int column, DWORD type) : CLangTag(line, column, type, 0) {}
 
-LPCTSTR CJavaTag::MatchEnd(ScanContext& context)
+// Java code carries no end text of its own: only its braces end a block.
+LPCTSTR CJavaTag::MatchEnd(ScanContext&)
 {
-    if (m_strText.IsEmpty()) return nullptr;
-    return scan::IsNoCase(context, m_strText) ? context.pPosition : nullptr;
+    return nullptr;
 }
 
 CLangTag* CJavaTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)
@@ -43,7 +43,7 @@ CLangTag* CJavaTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)
 
 int CJavaTag::ScanCommon(ScanContext& context, BOOL startsStatement)
 {
-    if (scan::AtEnd(context) || (!m_strText.IsEmpty() && MatchEnd(context))) return 2;
+    if (scan::AtEnd(context)) return 2;
     const TCHAR ch = *context.pPosition;
     if (ch == ' ' || ch == '\t') {
         ++context.pPosition;
@@ -60,7 +60,7 @@ int CJavaTag::ScanCommon(ScanContext& context, BOOL startsStatement)
     } else if (ch == '/' && scan::Peek(context, 1) == '/') {
         made = new CEOLCommentTag(column, context.pLine, 2, u"//");
     } else if (ch == '/' && scan::Peek(context, 1) == '*') {
-        made = new CMultilineCommentTag(column, context.pLine, 2, u"/*", u"*/", m_strText, FALSE);
+        made = new CMultilineCommentTag(column, context.pLine, 2, u"/*", u"*/", nullptr, FALSE);
     } else if (ch == '<' && scan::Peek(context, 1) == '#' && IsDashScan(context)) {
         ScanTemplateDirective(context);
         return 1;

@@ -18,7 +18,7 @@
 using namespace scripttags;
 
 CJavaScriptTag::CJavaScriptTag(int column, LPCTSTR endText, CLineData* line, int extent, CMapStringToPtr* keywords, int indentMode, int indentOption, BOOL paintBackground, LPCTSTR wordChars)
-    : CLangTag(line, column, TAG_JAVASCRIPT, extent), m_strWordChars(wordChars ? wordChars : u""), m_nIndentMode(indentMode), m_nIndentOption(indentOption), m_bPaintBackground(paintBackground)
+    : CKeywordTag(line, column, TAG_JAVASCRIPT, extent), m_strWordChars(wordChars ? wordChars : u""), m_nIndentMode(indentMode), m_nIndentOption(indentOption), m_bPaintBackground(paintBackground)
 {
     m_bMultiLine = TRUE;
     m_strText = endText ? endText : u"";
@@ -89,9 +89,6 @@ void CJavaScriptTag::Scan(ScanContext& context, BOOL)
             ITagView* view = scan::View(context);
             if (view && view->GetServerLanguage() == 3) made = MakeHtmlJavaMarker(this, context);
             else made = MakeHtmlAspMarker(this, context, u"%>", HeadServerLanguage(context));
-            if (made && made->m_pData == &g_htmlKeywords && m_pData) {
-                // The ASP marker of script code colours with this block's map.
-            }
         } else if (ch == '<' && scan::Peek(context, 1) == '#' && IsDashScan(context)) {
             ScanTemplateDirective(context);
             if (context.pPosition <= p) context.pPosition = p + 1;

@@ -2,11 +2,11 @@
 // server blocks, style sheets, scripts inside VRML strings and script files.
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 
 class CMapStringToPtr;
 
-class CJavaScriptTag : public CLangTag {
+class CJavaScriptTag : public CKeywordTag {
 public:
     CJavaScriptTag(int column, LPCTSTR endText, CLineData* line, int extent, CMapStringToPtr* keywords, int indentMode, int indentOption, BOOL paintBackground, LPCTSTR wordChars);
     void Scan(ScanContext& context, BOOL atOwnStart) override;

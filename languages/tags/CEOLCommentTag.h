@@ -3,6 +3,7 @@
 
 #include "languages/tags/CLangTag.h"
 #include "languages/tags/ScanText.h"
+#include "languages/tags/SharedText.h"
 
 class CEOLCommentTag : public CLangTag {
 public:

@@ -35,7 +35,7 @@ namespace {
 static_assert(alignof(CLangTag) <= 8, "tags come from the small-record pool");
 // A coloured file holds a tag for every few words: a field added out of
 // place costs megabytes.
-static_assert(sizeof(void*) != 8 || sizeof(CLangTag) <= 88, "a tag record grew");
+static_assert(sizeof(void*) != 8 || sizeof(CLangTag) <= 56, "a tag record grew");
 
 std::vector<CLangTag**>& TagSlots()
 {

@@ -12,7 +12,6 @@
 #include "editor/lines/TagScanContext.h"
 #include "editor/lines/TextPosition.h"
 #include "editor/seams/CTag.h"
-#include "languages/tags/SharedText.h"
 #include "platform/base/CString.h"
 
 class CLineData;
@@ -82,7 +81,7 @@ public:
     virtual void SetCache(int value) { m_nObjectLink = value; }
     virtual int GetCache() const { return m_nObjectLink; }
     virtual BOOL DefersIndentToParent() { return TRUE; }
-    virtual BOOL RescansWholeLine() { return !m_strText.IsEmpty(); }
+    virtual BOOL RescansWholeLine() { return *GetTextPtr() != 0; }
     virtual int GetIndentWeight() { return 0; }
     virtual BOOL IsActive() { return TRUE; }
     virtual BOOL RestartsAtLineStart() { return FALSE; }
@@ -98,7 +97,8 @@ public:
     virtual CLangTag* FindNextCloser() const;
     virtual void* GetDefinition(int) { return nullptr; }
     virtual CString GetName() { return CString(); }
-    virtual int GetSubtype() const { return m_nSubtype; }
+    virtual int GetSubtype() const { return 0; }
+    virtual DWORD GetFlags() const { return 0; }
     virtual BOOL MatchesStart(ScanContext&, int) { return TRUE; }
     virtual CLangTag* GetParent(BOOL includeSelf);
     virtual BOOL EndsBefore(int column) const;
@@ -109,7 +109,8 @@ public:
     virtual CSyntaxColorItem* GetBackgroundColor(LPCTSTR language);
     virtual CLangTag* GetTagAt(int lineNumber, int column);
     virtual BOOL ShiftColumn(int column, int delta);
-    virtual LPCTSTR GetTextPtr() const { return m_strText; }
+    // The text that ends the construct ("" for none).
+    virtual LPCTSTR GetTextPtr() const { return u""; }
     virtual BOOL AcceptsMask(DWORD) { return FALSE; }
     virtual BOOL ScanTemplateDirective(ScanContext& context);
     virtual CLangTag* CopyTextInRange(ITagView* view, CString& out, DWORD kinds, TextPosition from, TextPosition to);
@@ -135,13 +136,10 @@ public:
 
     // In this order the fields leave no holes (the first ones fill the end of
     // the editor's part): a document holds hundreds of thousands of tags.
+    // What only markup and script-block tags carry is in CKeywordTag.
     bool m_bMultiLine = false;
     SHORT m_nExtent;
-    int m_nSubtype = 0;
-    DWORD m_nFlags = 0;
-    CTagHandle* m_pParentHandle = nullptr;
-    void* m_pData = nullptr;
-    SharedText m_strText;
+    TagHandleLink m_pParentHandle;
 };
 
 inline CLangTag* AsLangTag(CTag* tag) { return static_cast<CLangTag*>(tag); }

@@ -21,5 +21,5 @@ public:
 
     TCHAR m_chQuote;
     TCHAR m_chEscape;
-    CTagHandle* m_pOwnerHandle = nullptr;
+    TagHandleLink m_pOwnerHandle;
 };

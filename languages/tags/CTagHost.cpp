@@ -165,8 +165,8 @@ static unsigned long long OpenConstructsSignature(CLangTag* tag)
         mix(tag->GetType());
         mix(static_cast<unsigned long long>(tag->GetLineNumber() + 1) << 20 ^ static_cast<unsigned long long>(tag->m_nColumn));
         mix(tag->ScanState());
-        mix(static_cast<unsigned long long>(tag->m_nSubtype) << 32 | tag->m_nFlags);
-        for (LPCTSTR p = tag->m_strText; *p; ++p) mix(*p);
+        mix(static_cast<unsigned long long>(static_cast<unsigned>(tag->GetSubtype())) << 32 | tag->GetFlags());
+        for (LPCTSTR p = tag->GetTextPtr(); *p; ++p) mix(*p);
         CLangTag* parent = tag->GetParent(FALSE);
         if (parent == tag) break;
         tag = parent;

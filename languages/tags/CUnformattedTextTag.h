@@ -2,6 +2,7 @@
 #pragma once
 
 #include "languages/tags/CLangTag.h"
+#include "languages/tags/SharedText.h"
 
 class CUnformattedTextTag : public CLangTag {
 public:

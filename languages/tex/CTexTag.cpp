@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-CTexTag::CTexTag(CMapStringToPtr* keywords) : CLangTag(nullptr, 0, TAG_JAVA, 0)
+CTexTag::CTexTag(CMapStringToPtr* keywords) : CKeywordTag(nullptr, 0, TAG_JAVA, 0)
 {
     m_pData = keywords;
 }

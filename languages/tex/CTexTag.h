@@ -1,11 +1,11 @@
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 
 class CMapStringToPtr;
 
 // TeX: control words and '%' comments; lines indent at level 0.
-class CTexTag : public CLangTag {
+class CTexTag : public CKeywordTag {
 public:
     explicit CTexTag(CMapStringToPtr* keywords);
     void Scan(ScanContext& context, BOOL atOwnStart) override;

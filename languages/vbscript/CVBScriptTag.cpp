@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-CVBScriptTag::CVBScriptTag(CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords) : CLangTag(line, column, TAG_VBSCRIPT, 0)
+CVBScriptTag::CVBScriptTag(CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords) : CKeywordTag(line, column, TAG_VBSCRIPT, 0)
 {
     m_bMultiLine = TRUE;
     m_strText = endText ? endText : u"";

@@ -1,11 +1,11 @@
 // The head tag of VBScript documents and the scanner of VBScript code.
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 
 class CMapStringToPtr;
 
-class CVBScriptTag : public CLangTag {
+class CVBScriptTag : public CKeywordTag {
 public:
     CVBScriptTag(CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords);
     void Scan(ScanContext& context, BOOL atOwnStart) override;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-CVRMLTag::CVRMLTag(CMapStringToPtr* keywords) : CLangTag(nullptr, 0, TAG_VRML, 0)
+CVRMLTag::CVRMLTag(CMapStringToPtr* keywords) : CKeywordTag(nullptr, 0, TAG_VRML, 0)
 {
     m_pData = keywords;
 }

@@ -2,11 +2,11 @@
 // by the nesting of '{' and '['.
 #pragma once
 
-#include "languages/tags/CLangTag.h"
+#include "languages/tags/CKeywordTag.h"
 
 class CMapStringToPtr;
 
-class CVRMLTag : public CLangTag {
+class CVRMLTag : public CKeywordTag {
 public:
     explicit CVRMLTag(CMapStringToPtr* keywords);
     void Scan(ScanContext& context, BOOL atOwnStart) override;
