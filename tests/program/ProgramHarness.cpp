@@ -504,7 +504,7 @@ std::optional<Image> Image::LoadPng(const fs::path& path)
         }
         at += 12 + length;
     }
-    // What import writes for "PNG24:" (and the grey and alpha variants).
+    // Eight-bit RGB as the harness writes pictures (and the grey and alpha variants).
     int channels = 0;
     switch (colourType) {
     case 0: channels = 1; break;

@@ -237,7 +237,8 @@ std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entrie
 // whatever other JDK the machine has); empty when it is not installed.
 std::string PackagedJdk();
 
-// Saves the window's picture (the root's with id 0) as PNG and loads it.
+// The window's picture (the root's with id 0) as the screen shows it, kept as
+// PNG at `png` for a look after the run.
 std::optional<Image> Screenshot(XWindow id, const std::filesystem::path& png);
 
 // ---- The program -------------------------------------------------------------
