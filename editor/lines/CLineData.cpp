@@ -17,6 +17,17 @@
 TCHAR g_emptyLineText[1] = {0};
 void (*g_pfnFreeLineMetadata)(void* metadata) = nullptr;
 
+void CLineData::Widen()
+{
+    if (!m_pText.IsNarrow()) return;
+    auto* buffer = new TCHAR[size_t(m_nLength) + 1];
+    m_pText.CopyTo(buffer, 0, size_t(m_nLength));
+    buffer[m_nLength] = 0;
+    // The same characters: nothing measured or coloured changes.
+    m_pText = buffer;
+    m_nReallocCount = 1;
+}
+
 void CLineData::Init(LineOutlineInfo* outline)
 {
     ForgetShownTextFrom(this, 0);
@@ -42,7 +53,7 @@ void CLineData::Free()
     Unlink(this, true);
     ForgetShownTextFrom(this, 0);
     ForgetLineRoom(this);
-    if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+    if (m_nReallocCount != 0 && m_pText.Wide() != g_emptyLineText) delete[] m_pText.Wide();
     m_pText = g_emptyLineText;
     // The tags still owned by the line go with it.
     CTag* tag = GetFirstTag();
