@@ -5,6 +5,7 @@
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/TabText.h"
 #include "editor/search/DocumentCharIterators.h"
 #include "tests/editor/SourceDocFixture.h"
 
@@ -36,10 +37,12 @@ std::u16string Held(const CLineData* line)
 struct Restore {
     bool check = g_bCheckControlCharacters;
     TCHAR bad = g_chBadCharacter;
+    bool convert = g_bOpenConversion;
     ~Restore()
     {
         g_bCheckControlCharacters = check;
         g_chBadCharacter = bad;
+        g_bOpenConversion = convert;
     }
 };
 
@@ -60,6 +63,7 @@ TEST_F(SourceDocTest, NarrowTextOpensAsTheSameLinesAndSavesByteForByte)
         bool narrow;
         std::vector<std::u16string> lines;
         std::string saved; // empty: the bytes read
+        bool convertTabs = false; // spaces become tabs as the file opens
     } cases[] = {
         {"ascii", "int a;\r\n\tint b;\n", 0, true, u'$', true, {u"int a;", u"\tint b;"}, ""},
         {"latin-1 in utf-8", "caf\xC3\xA9\r\n\xC3\xBF\xC2\x80", 0, false, u'$', true, {u"caf\u00e9", u"\u00ff\u0080"},
@@ -75,12 +79,15 @@ TEST_F(SourceDocTest, NarrowTextOpensAsTheSameLinesAndSavesByteForByte)
         {"c1 control replaced", lead + "\xC2\x85" + "b", 0, true, u'$', true, {wideLead + u"$b"}, lead + "$b"},
         // The replacement cannot be held in a byte: the text is made wide.
         {"wide replacement", "a\0b"s, 0, true, u'\u2588', false, {u"a\u2588b"}, "a\xE2\x96\x88" "b"},
+        // Lines made anew as they are built: the text is made wide first.
+        {"tabs made of spaces", "        x\n", 0, true, u'$', false, {u"\t\tx"}, "\t\tx\n", true},
     };
     Restore restore;
     g_bCheckControlCharacters = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_chBadCharacter = c.bad;
+        g_bOpenConversion = c.convertTabs;
         const std::string in = Path("in.txt"), out = Path("out.txt");
         std::filesystem::remove(in);
         WriteBytes(in, c.bytes);
