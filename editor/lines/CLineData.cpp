@@ -4,6 +4,7 @@
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LineOutlineInfo.h"
+#include "editor/lines/LineTextScratch.h"
 #include "editor/lines/LinePools.h"
 #include "editor/lines/LineWalker.h"
 #include "editor/lines/ShownText.h"
@@ -19,6 +20,8 @@ void (*g_pfnFreeLineMetadata)(void* metadata) = nullptr;
 
 void CLineData::Widen()
 {
+    // A copy lent for reading becomes the line's own before it is written.
+    LineTextScratch::Keep(this);
     if (!m_pText.IsNarrow()) return;
     auto* buffer = new TCHAR[size_t(m_nLength) + 1];
     m_pText.CopyTo(buffer, 0, size_t(m_nLength));
@@ -49,6 +52,7 @@ void CLineData::Init(LineOutlineInfo* outline)
 void CLineData::Free()
 {
     CLineExtra* extra = ExtraRecord();
+    LineTextScratch::Forget(this);
     ReleaseContextTag();
     Unlink(this, true);
     ForgetShownTextFrom(this, 0);

@@ -1,6 +1,7 @@
 #include "editor/lines/LineTextField.h"
 
 #include "editor/lines/CLineData.h"
+#include "editor/lines/LineTextScratch.h"
 
 #include <cstring>
 
@@ -9,6 +10,8 @@ static_assert(offsetof(CLineData, m_pText) == 0, "a line's text finds its record
 TCHAR* LineTextField::WidenRecord() const
 {
     auto* record = reinterpret_cast<CLineData*>(const_cast<LineTextField*>(this));
+    // A reader that only looks (colouring, drawing) reads a lent copy.
+    if (TCHAR* lent = LineTextScratch::Lend(record)) return lent;
     record->Widen();
     return Wide();
 }

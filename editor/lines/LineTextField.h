@@ -10,8 +10,10 @@
 // document read from a file whose characters are all below 256, which halves
 // what a file of such text costs. Read as a TCHAR pointer (the way callers
 // have always read a line) a narrow text is widened once into a buffer of the
-// line's own, and the line is wide from then on; the readers that go over
-// many lines (saving, copying, search) read it as it is with At and CopyTo.
+// line's own, and the line is wide from then on, unless a LineTextScratch is
+// alive (colouring, drawing, measuring), which lends it a wide copy instead;
+// the readers that go over many lines (saving, copying, search) read it as it
+// is with At and CopyTo.
 // Only ever the first field of a line record (CLineData), where widening
 // finds the record at the text's own address; a plain field, since records
 // are zero-filled, never constructed.

@@ -26,26 +26,14 @@ protected:
     {
         for (CLineData* line : lines) line->Release();
     }
-    CLineData* Narrow(std::string& buffer)
-    {
-        CLineData* line = AllocLineData(nullptr);
-        line->SetNarrowText(reinterpret_cast<unsigned char*>(buffer.data()), int(buffer.size()));
-        lines.push_back(line);
-        return line;
-    }
+    CLineData* Narrow(std::string& buffer) { return lines.emplace_back(MakeNarrowLine(buffer)); }
     CLineData* Wide(const std::u16string& text)
     {
         CLineData* line = MakeLine(text);
         lines.push_back(line);
         return line;
     }
-    // The text read as a search or a save reads it, without widening.
-    static std::u16string Held(const CLineData* line)
-    {
-        std::u16string out(size_t(line->m_nLength), u'?');
-        line->m_pText.CopyTo(out.data(), 0, out.size());
-        return out;
-    }
+    static std::u16string Held(const CLineData* line) { return HeldText(line); }
 
     std::vector<CLineData*> lines;
     FakeLineView view;
