@@ -223,4 +223,35 @@ void BM_ColourJava4MB(benchmark::State& state)
 }
 BENCHMARK(BM_ColourJava4MB)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 
+// A Java file opened as the program opens it (one byte per character when
+// every character is below 256) and coloured to its end, as a jump to the
+// end of the file does: what the colouring adds beyond the opened document,
+// 4.2 MB (Arg 0) and 111 MiB (Arg 1).
+void BM_ColourOpenedJava(benchmark::State& state)
+{
+    const bool huge = state.range(0) != 0;
+    const std::string& path = huge ? JavaFile(size_t(111) << 20, "Concatenated.java") : JavaFile(4200000, "Colour.java");
+    const double fileMiB = double(std::filesystem::file_size(path)) / kMiB;
+    EnsureBuiltinSyntaxColors();
+    RefreshTagColors();
+    Measured ours;
+    Measured document;
+    for (auto _ : state) {
+        ours = InChild([&] {
+            g_defaultCodePage = 65001;
+            CSourceDoc doc;
+            if (!doc.OpenFile(CString(path.c_str()), true)) return false;
+            CTagHost host(doc.m_lines);
+            host.SetHeadTag(MakeJavaHeadTag());
+            host.ColorAll();
+            return host.m_nHighestColored == host.LineCount() - 1;
+        });
+        document = InChild([&] { return OpenDocument(path); });
+    }
+    Report(state, ours, fileMiB);
+    state.counters["document_MiB"] = document.peakMiB;
+    state.counters["colouring_MiB"] = ours.peakMiB - document.peakMiB;
+}
+BENCHMARK(BM_ColourOpenedJava)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "editor/document/TextEncoding.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LinePools.h"
+#include "editor/lines/TabText.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "editor/view/CSourceEdit.h"
 #include "platform/mfc/CDocTemplate.h"
@@ -150,6 +151,12 @@ template <class Sink> bool ForEachSavePiece(const CSourceDoc& doc, Sink&& sink)
 {
     std::u16string piece;
     piece.reserve(kSaveChunk + 4096);
+    // Read as the line holds its text: saving never widens a narrow line.
+    auto put = [&piece](const CLineData* line, size_t from, size_t n) {
+        const size_t at = piece.size();
+        piece.resize(at + n);
+        line->m_pText.CopyTo(piece.data() + at, from, n);
+    };
     CLineData* line = doc.GetLine(0);
     // A document of one empty line is an empty file.
     if (line && !line->NextInDocument() && line->m_nLength == 0 && !doc.m_bEndsWithLineEnd) line = nullptr;
@@ -159,10 +166,10 @@ template <class Sink> bool ForEachSavePiece(const CSourceDoc& doc, Sink&& sink)
         size_t at = 0;
         const size_t length = size_t(line->m_nLength);
         for (; length - at > kSaveChunk; at += kSaveChunk) {
-            piece.append(line->m_pText + at, kSaveChunk);
+            put(line, at, kSaveChunk);
             if (!sink(piece, false)) return false;
         }
-        piece.append(line->m_pText + at, length - at);
+        put(line, at, length - at);
         if (next || doc.m_bEndsWithLineEnd) {
             int endLength = 0;
             const char16_t* end = LineEndChars(line->m_nLineEnd, doc.m_nLineEndType, &endLength);
@@ -192,6 +199,7 @@ void CSourceDoc::DeleteContents()
     ClearPendingRecolor();
     m_lines.ClearLines();
     m_pDecodedText.reset();
+    m_pNarrowText.reset();
     m_bTextDiffersFromFile = FALSE;
 }
 
@@ -274,8 +282,20 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
     ReadLinesFile(this, path);
     int replaced = 0;
     bool outOfMemory = false;
+    // A narrow text stays so unless a line might have to hold a wide
+    // character as it is built: a wide replacement for a bad character, or
+    // tabs made of spaces.
+    if (decoded.narrow && (g_chBadCharacter >= 0x100 || g_bOpenConversion) && !WidenDecodedText(decoded)) {
+        decoded = DecodedText();
+        outOfMemory = true;
+    }
     try {
-        replaced = BuildLinesFromText(decoded.text.get(), decoded.length, interactive);
+        if (outOfMemory) {
+        } else if (decoded.narrow) {
+            replaced = BuildLinesFromText(decoded.narrow.get(), decoded.length, interactive);
+        } else {
+            replaced = BuildLinesFromText(decoded.text.get(), decoded.length, interactive);
+        }
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }
@@ -308,6 +328,7 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
         WriteOutputLine(warning);
     }
     m_pDecodedText = std::move(decoded.text);
+    m_pNarrowText = std::move(decoded.narrow);
     AddInitialLine();
     ReadPropFile(this, path);
     ReadMarksFile(this, path);
@@ -380,7 +401,7 @@ bool CSourceDoc::ReadFileText(FileReader& file, BYTE* chunk, size_t got, Decoded
         // Each piece is decoded while it is in the cache; the bytes of the
         // file are never held whole.
         StreamDecoder decoder;
-        if (decoder.Begin(m_nCodePage, file.Size() - size_t(markLength), out)) {
+        if (decoder.Begin(m_nCodePage, file.Size() - size_t(markLength), out, true)) {
             const BYTE* data = chunk + markLength;
             size_t have = got - size_t(markLength);
             for (;;) {
@@ -446,35 +467,55 @@ bool CSourceDoc::ReadFileText(FileReader& file, BYTE* chunk, size_t got, Decoded
 
 namespace {
 
+#if defined(__SSE2__)
+// The vector operations on characters of two bytes and of one.
+template <class Char> struct Lanes;
+template <> struct Lanes<TCHAR> {
+    static constexpr int kCount = 8;
+    static __m128i Set(int v) { return _mm_set1_epi16(short(v)); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+    static __m128i SubtractSaturated(__m128i a, __m128i b) { return _mm_subs_epu16(a, b); }
+    static __m128i Subtract(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+};
+template <> struct Lanes<unsigned char> {
+    static constexpr int kCount = 16;
+    static __m128i Set(int v) { return _mm_set1_epi8(char(v)); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
+    static __m128i SubtractSaturated(__m128i a, __m128i b) { return _mm_subs_epu8(a, b); }
+    static __m128i Subtract(__m128i a, __m128i b) { return _mm_sub_epi8(a, b); }
+};
+#endif
+
 // The first character at or after `p` that ends a line or may be replaced by
 // the character check (a superset: the caller looks at each closely); `end`
 // when there is none. With `zeros`, zero characters on the way are replaced
 // by `bad` (counted in `replaced`), so that a file of zero bytes is checked
 // as fast as text.
-TCHAR* SkipPlainText(TCHAR* p, const TCHAR* end, bool controls, bool zeros, TCHAR bad, int& replaced)
+template <class Char> Char* SkipPlainText(Char* p, const Char* end, bool controls, bool zeros, TCHAR bad, int& replaced)
 {
 #if defined(__SSE2__)
+    using L = Lanes<Char>;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i below = _mm_set1_epi16(0x1F);
-    const __m128i c1Start = _mm_set1_epi16(0x7F);
-    const __m128i c1Span = _mm_set1_epi16(0x20);
-    const __m128i replacement = _mm_set1_epi16(short(bad));
-    while (end - p >= 8) {
+    const __m128i below = L::Set(0x1F);
+    const __m128i c1Start = L::Set(0x7F);
+    const __m128i c1Span = L::Set(0x20);
+    const __m128i replacement = L::Set(bad);
+    while (end - p >= L::kCount) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         if (zeros) {
-            const __m128i isZero = _mm_cmpeq_epi16(v, zero);
+            const __m128i isZero = L::Equal(v, zero);
             if (const int zeroMask = _mm_movemask_epi8(isZero)) {
                 v = _mm_or_si128(_mm_andnot_si128(isZero, v), _mm_and_si128(isZero, replacement));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-                replaced += __builtin_popcount(unsigned(zeroMask)) / 2;
+                replaced += __builtin_popcount(unsigned(zeroMask)) / int(sizeof(Char));
             }
         }
         // Unsigned v <= k exactly when the saturated difference is zero.
-        __m128i hit = _mm_cmpeq_epi16(_mm_subs_epu16(v, below), zero);
-        if (controls) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, c1Start), c1Span), zero));
+        __m128i hit = L::Equal(L::SubtractSaturated(v, below), zero);
+        if (controls) hit = _mm_or_si128(hit, L::Equal(L::SubtractSaturated(L::Subtract(v, c1Start), c1Span), zero));
         const int mask = _mm_movemask_epi8(hit);
-        if (mask) return p + __builtin_ctz(unsigned(mask)) / 2;
-        p += 8;
+        if (mask) return p + __builtin_ctz(unsigned(mask)) / int(sizeof(Char));
+        p += L::kCount;
     }
 #else
     (void)zeros;
@@ -485,7 +526,10 @@ TCHAR* SkipPlainText(TCHAR* p, const TCHAR* end, bool controls, bool zeros, TCHA
     return p;
 }
 
-unsigned char KeptLineEnd(const TCHAR* text, int end, int next)
+void SetLineText(CLineData* line, TCHAR* text, int length) { line->SetText(text, length, 4, nullptr, FALSE); }
+void SetLineText(CLineData* line, unsigned char* text, int length) { line->SetNarrowText(text, length); }
+
+template <class Char> unsigned char KeptLineEnd(const Char* text, int end, int next)
 {
     if (next - end == 2) return text[end] == u'\r' ? LINE_END_KEPT_CRLF : LINE_END_KEPT_LFCR;
     return text[end] == u'\n' ? LINE_END_KEPT_LF : LINE_END_KEPT_CR;
@@ -494,6 +538,16 @@ unsigned char KeptLineEnd(const TCHAR* text, int end, int next)
 } // namespace
 
 int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
+{
+    return BuildLines(text, length, check);
+}
+
+int CSourceDoc::BuildLinesFromText(unsigned char* text, int length, bool check)
+{
+    return BuildLines(text, length, check);
+}
+
+template <class Char> int CSourceDoc::BuildLines(Char* text, int length, bool check)
 {
     int first = 0;
     while (first < length && text[first] != u'\r' && text[first] != u'\n') ++first;
@@ -508,13 +562,14 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
     if (check) {
         for (int i = 0; i < shown; ++i) {
             if (IsReplacedControl(text[i])) {
-                text[i] = g_chBadCharacter;
+                text[i] = Char(g_chBadCharacter);
                 ++replaced;
             }
         }
     }
     if (GetDocTemplate() && g_pfnRunOnNotifyScript)
-        g_pfnRunOnNotifyScript(this, u"onConfigureEditor.script", CString(text, shown));
+        g_pfnRunOnNotifyScript(this, u"onConfigureEditor.script",
+                               CString(std::u16string(text, text + shown).c_str(), shown));
     // Zero characters are replaced by the check, control characters only
     // when they are looked for; an unchecked text keeps both.
     const bool controls = check && g_bCheckControlCharacters;
@@ -523,7 +578,7 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
     m_lines.SetSize(0, std::min(length / 40, 1 << 22) + 100);
     LineOutlineInfo* shape = m_foldingShape.m_nCount > 0 ? &m_foldingShape : nullptr;
     if (shape) shape->Rewind();
-    const TCHAR* const stop = text + length;
+    const Char* const stop = text + length;
     CLineData* previous = nullptr;
     int start = 0;
     unsigned built = 0;
@@ -536,7 +591,7 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
             const TCHAR ch = text[end];
             if (ch == u'\r' || ch == u'\n') break;
             if (check && end >= shown && IsReplacedControl(ch)) {
-                text[end] = g_chBadCharacter;
+                text[end] = Char(g_chBadCharacter);
                 ++replaced;
             }
             ++end;
@@ -550,7 +605,7 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
         m_lines.AppendLine(line, previous);
         previous = line;
         if (end >= length) {
-            line->SetText(text + start, length - start, 4, nullptr, FALSE);
+            SetLineText(line, text + start, length - start);
             UpdateMaxLineLength(line->m_nLength);
             break;
         }
@@ -558,7 +613,7 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
         if (next < length && text[next] != text[end] && (text[next] == u'\r' || text[next] == u'\n')) ++next;
         line->m_nLineEnd = KeptLineEnd(text, end, next);
         text[end] = 0;
-        line->SetText(text + start, end - start, 4, nullptr, FALSE);
+        SetLineText(line, text + start, end - start);
         // Loading passes no view, so the horizontal range is widened here.
         UpdateMaxLineLength(line->m_nLength);
         if (next == length) {

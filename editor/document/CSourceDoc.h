@@ -104,6 +104,9 @@ public:
     // (and control characters when they are looked for) are replaced; the
     // count replaced is returned. Each line keeps its own line end.
     int BuildLinesFromText(TCHAR* text, int length, bool check);
+    // The same for text of one byte per character (all below 256): the lines
+    // are narrow and point into it.
+    int BuildLinesFromText(unsigned char* text, int length, bool check);
     // The document's text as saved: its lines with the document's line ends,
     // a final line end only when the file had one.
     std::u16string GetSaveText() const;
@@ -180,6 +183,8 @@ public:
 
     CLineDataArray m_lines;
     TextBuffer m_pDecodedText;
+    // The read text when it is narrow (then m_pDecodedText is empty).
+    NarrowTextBuffer m_pNarrowText;
     // The progress of the load running, while one runs.
     CLoadProgress* m_pLoadProgress = nullptr;
     LineOutlineInfo m_foldingShape;
@@ -239,6 +244,7 @@ private:
     bool ChooseCodePage(LPCTSTR path, const BYTE* head, size_t headLength, int* markLength);
     // Decodes the file whose first bytes are in `chunk` (room for a whole
     // piece), reading the rest; false with a message shown when it cannot.
+    template <class Char> int BuildLines(Char* text, int length, bool check);
     bool ReadFileText(FileReader& file, BYTE* chunk, size_t got, DecodedText& out);
     int CopyRange(TCHAR* buffer, int capacity, TextPosition from, TextPosition to, LineOutlineInfo* outline,
                   bool masked) const;

@@ -36,6 +36,23 @@ public:
         }
         m_count += length;
     }
+    // Characters of a line, read as they are held (a narrow line stays so).
+    void Put(const LineTextField& text, int from, int length)
+    {
+        if (length <= 0) return;
+        if (m_buffer && m_count < m_capacity) {
+            const int n = std::min(length, m_capacity - m_count);
+            if (m_masked) {
+                for (int i = 0; i < n; ++i) {
+                    const TCHAR ch = text.At(size_t(from + i));
+                    m_buffer[m_count + i] = IsWhite(ch) ? ch : u' ';
+                }
+            } else {
+                text.CopyTo(m_buffer + m_count, size_t(from), size_t(n));
+            }
+        }
+        m_count += length;
+    }
     int Finish()
     {
         if (m_buffer && m_capacity >= 0) m_buffer[std::min(m_count, m_capacity)] = 0;
@@ -74,11 +91,11 @@ int CSourceDoc::CopyRange(TCHAR* buffer, int capacity, TextPosition from, TextPo
     auto clamp = [](int value, int length) { return value < 0 ? 0 : value > length ? length : value; };
     if (from.line == to.line) {
         const int a = clamp(from.character, first->m_nLength), b = clamp(to.character, first->m_nLength);
-        if (b > a) sink.Put(first->m_pText + a, b - a);
+        if (b > a) sink.Put(first->m_pText, a, b - a);
         return sink.Finish();
     }
     const int a = clamp(from.character, first->m_nLength);
-    sink.Put(first->m_pText + a, first->m_nLength - a);
+    sink.Put(first->m_pText, a, first->m_nLength - a);
     sink.Put(u"\r\n", 2);
     if (outline) {
         // A first line entered in its middle carries no outline of its own.
@@ -88,10 +105,10 @@ int CSourceDoc::CopyRange(TCHAR* buffer, int capacity, TextPosition from, TextPo
     CLineData* previous = first;
     for (CLineData* line = first->NextInDocument(); line; line = line->NextInDocument()) {
         if (line->m_nLineNumber >= to.line) {
-            sink.Put(line->m_pText, clamp(to.character, line->m_nLength));
+            sink.Put(line->m_pText, 0, clamp(to.character, line->m_nLength));
             break;
         }
-        sink.Put(line->m_pText, line->m_nLength);
+        sink.Put(line->m_pText, 0, line->m_nLength);
         sink.Put(u"\r\n", 2);
         if (outline) outline->AppendLine(previous, line);
         previous = line;
@@ -177,8 +194,9 @@ DWORD CSourceDoc::ComputeContentCrc() const
     for (CLineData* line = GetLine(0); line; line = line->NextInDocument()) {
         add(0x0A);
         for (int i = 0; i < line->m_nLength; ++i) {
-            add(BYTE(line->m_pText[i] & 0xFF));
-            add(BYTE(line->m_pText[i] >> 8));
+            const TCHAR ch = line->m_pText.At(size_t(i));
+            add(BYTE(ch & 0xFF));
+            add(BYTE(ch >> 8));
         }
     }
     return crc;
@@ -298,6 +316,7 @@ void CSourceDoc::ClearForRewrite()
     const int oldLast = m_lines.GetLastLineNumber();
     m_lines.ClearLines();
     m_pDecodedText.reset();
+    m_pNarrowText.reset();
     m_lines.SetSize(0, oldLast > 100 ? oldLast : 100);
     m_foldingShape.Rewind();
     m_foldingShape.m_bEndReached = m_foldingShape.m_nCount == 0;

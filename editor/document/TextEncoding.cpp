@@ -219,6 +219,18 @@ bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& ou
     return true;
 }
 
+bool WidenDecodedText(DecodedText& decoded)
+{
+    if (!decoded.narrow) return true;
+    TextBuffer wide = AllocateTextBuffer(size_t(decoded.length));
+    if (!wide) return false;
+    const unsigned char* narrow = decoded.narrow.get();
+    for (int i = 0; i <= decoded.length; ++i) wide[i] = narrow[i];
+    decoded.narrow.reset();
+    decoded.text = std::move(wide);
+    return true;
+}
+
 namespace {
 
 // A page of one byte per character, each decoded on its own: any piece of
@@ -239,7 +251,7 @@ bool StreamDecoder::Handles(int codePage)
            IsSingleBytePage(codePage);
 }
 
-bool StreamDecoder::Begin(int codePage, size_t byteCount, DecodedText& out)
+bool StreamDecoder::Begin(int codePage, size_t byteCount, DecodedText& out, bool narrow)
 {
     out = DecodedText();
     m_out = &out;
@@ -254,7 +266,37 @@ bool StreamDecoder::Begin(int codePage, size_t byteCount, DecodedText& out)
     // touched either.
     m_room = m_form == Form::Utf16 ? byteCount / 2 : byteCount;
     if (m_room > size_t(INT_MAX) - 1) return false;
-    return Allocate(out, m_room);
+    if (!narrow) return Allocate(out, m_room);
+    out.narrow = AllocateNarrowBuffer(m_room);
+    return out.narrow != nullptr;
+}
+
+bool StreamDecoder::KeepDecoded(size_t count)
+{
+    const TCHAR* in = m_scratch.get();
+    if (m_out->narrow) {
+        // Wide characters are rare in a narrow text: one pass finds them.
+        TCHAR high = 0;
+        for (size_t i = 0; i < count; ++i) high |= in[i];
+        if (high < 0x100) {
+            unsigned char* o = m_out->narrow.get() + m_written;
+            for (size_t i = 0; i < count; ++i) o[i] = static_cast<unsigned char>(in[i]);
+            m_written += count;
+            return true;
+        }
+        // The text becomes wide: what is narrow so far is widened once.
+        if (!Allocate(*m_out, m_room)) {
+            m_failed = true;
+            return false;
+        }
+        TCHAR* wide = m_out->text.get();
+        const unsigned char* kept = m_out->narrow.get();
+        for (size_t i = 0; i < m_written; ++i) wide[i] = kept[i];
+        m_out->narrow.reset();
+    }
+    std::memcpy(m_out->text.get() + m_written, in, count * sizeof(TCHAR));
+    m_written += count;
+    return true;
 }
 
 size_t StreamDecoder::FeedSingleByte(const BYTE* bytes, size_t length, TCHAR* o)
@@ -280,7 +322,22 @@ size_t StreamDecoder::FeedSingleByte(const BYTE* bytes, size_t length, TCHAR* o)
 
 size_t StreamDecoder::Feed(const BYTE* bytes, size_t length, bool final)
 {
-    TCHAR* o = m_out->text.get() + m_written;
+    if (!m_out->narrow) return FeedWide(bytes, length, final, m_out->text.get() + m_written);
+    // Decoded into the scratch as into the text, then kept from there.
+    if (m_scratchRoom < length + 1) {
+        m_scratch.reset(new TCHAR[length + 1]);
+        m_scratchRoom = length + 1;
+    }
+    const size_t before = m_written;
+    const size_t used = FeedWide(bytes, length, final, m_scratch.get());
+    const size_t count = m_written - before;
+    m_written = before;
+    if (!m_failed) KeepDecoded(count);
+    return used;
+}
+
+size_t StreamDecoder::FeedWide(const BYTE* bytes, size_t length, bool final, TCHAR* o)
+{
     if (m_form == Form::SingleByte) return FeedSingleByte(bytes, length, o);
     if (m_form == Form::Utf8) {
         // Never more bytes than the room was made for.
@@ -305,7 +362,10 @@ size_t StreamDecoder::Feed(const BYTE* bytes, size_t length, bool final)
 
 void StreamDecoder::Finish()
 {
-    m_out->text[m_written] = 0;
+    m_scratch.reset();
+    m_scratchRoom = 0;
+    if (m_out->narrow) m_out->narrow[m_written] = 0;
+    else m_out->text[m_written] = 0;
     m_out->length = int(m_written);
 }
 

@@ -30,6 +30,9 @@ int CodePageFromByteOrderMark(const BYTE* bytes, size_t length, int* markLength)
 
 struct DecodedText {
     TextBuffer text; // `length` characters and a 0 after them
+    // In place of `text` when the decoder was asked for narrow text and every
+    // character is below 256: one byte per character, a 0 after them.
+    NarrowTextBuffer narrow;
     int length = 0;
     // Some bytes could not be decoded (and became U+FFFD or were dropped):
     // writing the text back would not give the file's bytes.
@@ -41,6 +44,10 @@ struct DecodedText {
 // False only when the text cannot be held (too large for memory).
 bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& out);
 
+// Makes a narrow decoded text UTF-16; false (the text as it was) when there
+// is no memory for it.
+bool WidenDecodedText(DecodedText& decoded);
+
 // Decodes a file's bytes piece by piece as they are read, so that the bytes
 // of a large file are never held whole beside its text. For the code pages
 // whose characters never span pieces: UTF-8 and UTF-16 (a cut-off character
@@ -50,8 +57,10 @@ class StreamDecoder {
 public:
     static bool Handles(int codePage);
     // Room for the text of `byteCount` bytes in `out`; false when it cannot
-    // be held.
-    bool Begin(int codePage, size_t byteCount, DecodedText& out);
+    // be held. With `narrow` the text is kept one byte per character (in
+    // out.narrow) for as long as every character is below 256, and becomes
+    // UTF-16 (out.text) at the first that is not.
+    bool Begin(int codePage, size_t byteCount, DecodedText& out, bool narrow = false);
     // Decodes the bytes up to a character cut off by their end and returns
     // how many it took: the others are given again, followed by more. With
     // `final`, every byte is decoded. Bytes beyond the count given to Begin
@@ -65,8 +74,15 @@ public:
 private:
     enum class Form { Utf8, Utf16, SingleByte };
     size_t FeedSingleByte(const BYTE* bytes, size_t length, TCHAR* o);
+    size_t FeedWide(const BYTE* bytes, size_t length, bool final, TCHAR* o);
+    // Keeps the `count` characters just decoded into the scratch: narrow
+    // while they allow, else in the wide text the narrow one becomes.
+    bool KeepDecoded(size_t count);
 
     DecodedText* m_out = nullptr;
+    // Where a narrow text's pieces are decoded first.
+    std::unique_ptr<TCHAR[]> m_scratch;
+    size_t m_scratchRoom = 0;
     size_t m_room = 0;
     size_t m_written = 0;
     Form m_form = Form::Utf8;

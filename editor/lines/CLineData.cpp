@@ -4,6 +4,7 @@
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LineOutlineInfo.h"
+#include "editor/lines/LineTextScratch.h"
 #include "editor/lines/LinePools.h"
 #include "editor/lines/LineWalker.h"
 #include "editor/lines/ShownText.h"
@@ -16,6 +17,19 @@
 
 TCHAR g_emptyLineText[1] = {0};
 void (*g_pfnFreeLineMetadata)(void* metadata) = nullptr;
+
+void CLineData::Widen()
+{
+    // A copy lent for reading becomes the line's own before it is written.
+    LineTextScratch::Keep(this);
+    if (!m_pText.IsNarrow()) return;
+    auto* buffer = new TCHAR[size_t(m_nLength) + 1];
+    m_pText.CopyTo(buffer, 0, size_t(m_nLength));
+    buffer[m_nLength] = 0;
+    // The same characters: nothing measured or coloured changes.
+    m_pText = buffer;
+    m_nReallocCount = 1;
+}
 
 void CLineData::Init(LineOutlineInfo* outline)
 {
@@ -38,11 +52,12 @@ void CLineData::Init(LineOutlineInfo* outline)
 void CLineData::Free()
 {
     CLineExtra* extra = ExtraRecord();
+    LineTextScratch::Forget(this);
     ReleaseContextTag();
     Unlink(this, true);
     ForgetShownTextFrom(this, 0);
     ForgetLineRoom(this);
-    if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+    if (m_nReallocCount != 0 && m_pText.Wide() != g_emptyLineText) delete[] m_pText.Wide();
     m_pText = g_emptyLineText;
     // The tags still owned by the line go with it.
     CTag* tag = GetFirstTag();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/lines/LineLink.h"
+#include "editor/lines/LineTextField.h"
 #include "editor/seams/TagHandleLink.h"
 #include "platform/base/windef.h"
 
@@ -128,6 +129,11 @@ public:
     void DeleteRange(int from, int to, ILineView* view, BOOL recolorNow);
     void DeleteFirstChar(ILineView* view);
     void SetText(LPTSTR text, int length, int tabWidth, ILineView* view, BOOL recolorNow);
+    // The same for a document being built: the line borrows `length` narrow
+    // characters of the document's read buffer (zero after them).
+    void SetNarrowText(unsigned char* text, int length);
+    // Gives a narrow line a wide buffer of its own; nothing for a wide one.
+    void Widen();
 
     // --- Indentation ---------------------------------------------------------
     int GetIndentLevelOfText(bool* onStop, bool spacesMode, int width) const;
@@ -192,7 +198,8 @@ public:
     // the tag handles and the rare fields (bookmarks, metadata, backgrounds)
     // are in the side entry of the record (ColorRangeHead, TagListSlot,
     // ContextTagSlot, ExtraSlot).
-    TCHAR* m_pText;
+    // First field: the text finds its record by its own address.
+    LineTextField m_pText;
     int m_nRow;
     int m_nLineNumber;
     int m_nLength;

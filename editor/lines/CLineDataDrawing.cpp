@@ -4,6 +4,7 @@
 #include "editor/lines/LineDrawing.h"
 #include "editor/lines/LineDrawingInternal.h"
 #include "editor/lines/LineExport.h"
+#include "editor/lines/LineTextScratch.h"
 #include "editor/seams/ILineDrawView.h"
 #include "platform/gdi/wingdi.h"
 
@@ -20,6 +21,10 @@ int CLineData::DrawRange(ILineDrawView* view, HDC dc, int x, int y, int from, in
     to = std::clamp(to, 0, m_nLength);
     from = std::clamp(from, 0, to);
     if (LineNeedsRecolor(this, view)) view->ColorLine(this, 0);
+    // Drawn from a lent copy: a line shown stays narrow. (After the
+    // colouring, which may colour many lines before this one and lends each
+    // its copy only while it is scanned.)
+    LineTextScratch scratch;
     const COLORREF oldColor = GetTextColor(dc);
     int start = 0;
     ColorRange* range = FindColorRangeCovering(from, &start);
@@ -76,6 +81,7 @@ int CLineData::DrawWrapped(HDC dc, int x, int y, int width, ILineDrawView* view)
 {
     if (!view || !dc) return 1;
     if (LineNeedsRecolor(this, view)) view->ColorLine(this, 0);
+    LineTextScratch scratch;
     return ForEachWrappedRow(this, view, dc, y, width,
                              [&](int from, int to, int rowY) { DrawRange(view, dc, x, rowY, from, to); });
 }
@@ -83,6 +89,7 @@ int CLineData::DrawWrapped(HDC dc, int x, int y, int width, ILineDrawView* view)
 int CLineData::DrawMonochrome(HDC dc, int x, int y, int width, ILineDrawView* view)
 {
     if (!view || !dc) return 1;
+    LineTextScratch scratch;
     const COLORREF oldColor = SetTextColor(dc, RGB(0, 0, 0));
     const int rows = ForEachWrappedRow(this, view, dc, y, width, [&](int from, int to, int rowY) {
         linedraw::DrawSpan(view, dc, this, x, rowY, from, to - from, true, true);

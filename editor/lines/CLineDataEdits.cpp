@@ -59,7 +59,7 @@ void ForgetLineRoomOf(const CLineData* line)
 void CLineData::ReplaceText(TCHAR* buffer, int length)
 {
     ForgetLineRoom(this);
-    if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+    if (m_nReallocCount != 0 && m_pText.Wide() != g_emptyLineText) delete[] m_pText.Wide();
     m_pText = buffer;
     m_nLength = length;
     if (m_nReallocCount < kMaxReallocCount) ++m_nReallocCount;
@@ -68,16 +68,18 @@ void CLineData::ReplaceText(TCHAR* buffer, int length)
 TCHAR* CLineData::OpenGap(int position, int n)
 {
     const int length = m_nLength + n;
-    if (m_nReallocCount != 0 && m_pText != g_emptyLineText && RoomOf(this) >= length) {
-        std::memmove(m_pText + position + n, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
-        m_pText[length] = 0;
+    if (m_nReallocCount != 0 && m_pText.Wide() != g_emptyLineText && RoomOf(this) >= length) {
+        TCHAR* text = m_pText.Wide();
+        std::memmove(text + position + n, text + position, sizeof(TCHAR) * (m_nLength - position));
+        text[length] = 0;
         m_nLength = length;
-        return m_pText;
+        return text;
     }
     const int capacity = length >= kRoomFrom ? length + length / 4 : length;
     auto* buffer = new TCHAR[capacity + 1];
-    std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
-    std::memcpy(buffer + position + n, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
+    // A narrow text is widened on the way: the new buffer is the one copy.
+    m_pText.CopyTo(buffer, 0, size_t(position));
+    m_pText.CopyTo(buffer + position + n, size_t(position), size_t(m_nLength - position));
     buffer[length] = 0;
     ReplaceText(buffer, length);
     if (capacity > length) {
@@ -123,7 +125,8 @@ int CLineData::InsertText(int n, LPCTSTR text, int position, int tabWidth, ILine
     ForgetShownTextFrom(this, position);
     // Text from the line itself is copied first: the gap moves it.
     std::u16string own;
-    if (text >= m_pText && text <= m_pText + m_nLength) {
+    // (A pointer into a narrow text would have widened it: not asked then.)
+    if (!m_pText.IsNarrow() && text >= m_pText.Wide() && text <= m_pText.Wide() + m_nLength) {
         own.assign(text, static_cast<size_t>(n));
         text = own.data();
     }
@@ -149,6 +152,7 @@ void CLineData::DeleteRange(int from, int to, ILineView* view, BOOL recolorNow)
     const int n = to - from;
     if (from < 0 || n <= 0 || n > m_nLength || from > m_nLength - n) return;
     ForgetShownTextFrom(this, from);
+    Widen();
     std::memmove(m_pText + from, m_pText + to, sizeof(TCHAR) * (m_nLength - to));
     m_nLength -= n;
     m_pText[m_nLength] = 0;
@@ -169,6 +173,7 @@ void CLineData::DeleteFirstChar(ILineView* view)
     if (m_nLength <= 0) return;
     ForgetShownTextFrom(this, 0);
     AdjustColorRanges(0, -1);
+    Widen();
     std::memmove(m_pText, m_pText + 1, sizeof(TCHAR) * (m_nLength - 1));
     --m_nLength;
     m_pText[m_nLength] = 0;
@@ -182,12 +187,12 @@ void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, 
     ForgetLineRoom(this);
     // The buffer stays the caller's; a buffer the line made itself goes now,
     // so that the caller's is never taken for one the line owns.
-    if (text != m_pText) {
-        if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+    if (text != m_pText.Wide()) {
+        if (m_nReallocCount != 0 && m_pText.Wide() != g_emptyLineText) delete[] m_pText.Wide();
         m_nReallocCount = 0;
     }
     if (!text || length <= 0) {
-        if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+        if (m_nReallocCount != 0 && m_pText.Wide() != g_emptyLineText) delete[] m_pText.Wide();
         m_nReallocCount = 0;
         m_pText = g_emptyLineText;
         length = 0;
@@ -218,6 +223,16 @@ void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, 
     }
 }
 
+void CLineData::SetNarrowText(unsigned char* text, int length)
+{
+    // Empty first: the line's own buffer goes, its range covers nothing.
+    SetText(nullptr, 0, 0, nullptr, FALSE);
+    if (!text || length <= 0) return;
+    m_pText.SetNarrow(text);
+    m_nLength = length;
+    if (ColorRange* ranges = ColorRangeList()) ranges->nLength = length;
+}
+
 // --- Indentation -------------------------------------------------------------
 
 int CLineData::GetIndentLevelOfText(bool* onStop, bool spacesMode, int width) const
@@ -232,7 +247,7 @@ int CLineData::GetIndentLevelOfText(bool* onStop, bool spacesMode, int width) co
 int CLineData::LeadingWhitespaceCount() const
 {
     int count = 0;
-    while (count < m_nLength && IsLineWhitespace(m_pText[count])) ++count;
+    while (count < m_nLength && IsLineWhitespace(m_pText.At(size_t(count)))) ++count;
     return count;
 }
 

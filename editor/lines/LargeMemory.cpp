@@ -76,3 +76,12 @@ TextBuffer AllocateTextBuffer(size_t characters)
     if (bytes < kMappedFrom) return TextBuffer(new (std::nothrow) char16_t[characters + 1]);
     return TextBuffer(static_cast<char16_t*>(MapLargeMemory(bytes)), TextBufferDeleter{bytes});
 }
+
+void NarrowBufferDeleter::operator()(unsigned char* text) const { FreeZeroed(text, bytes); }
+
+NarrowTextBuffer AllocateNarrowBuffer(size_t characters)
+{
+    if (characters > SIZE_MAX - 1) return NarrowTextBuffer();
+    const size_t bytes = characters + 1;
+    return NarrowTextBuffer(static_cast<unsigned char*>(AllocateZeroed(bytes)), NarrowBufferDeleter{bytes});
+}

@@ -36,3 +36,11 @@ using TextBuffer = std::unique_ptr<char16_t[], TextBufferDeleter>;
 // Room for `characters` units and a zero after them; large buffers are
 // mapped, small ones come from the heap. Empty when it cannot be had.
 TextBuffer AllocateTextBuffer(size_t characters);
+
+// The same for text of one byte per character.
+struct NarrowBufferDeleter {
+    size_t bytes = 0;
+    void operator()(unsigned char* text) const;
+};
+using NarrowTextBuffer = std::unique_ptr<unsigned char[], NarrowBufferDeleter>;
+NarrowTextBuffer AllocateNarrowBuffer(size_t characters);

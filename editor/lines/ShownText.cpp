@@ -2,6 +2,7 @@
 
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LineDrawingInternal.h"
+#include "editor/lines/LineTextScratch.h"
 #include "platform/gdi/wingdi.h"
 
 #include <algorithm>
@@ -127,6 +128,8 @@ const CLineData* g_pRememberedShownLines[2] = {nullptr, nullptr};
 
 int ShownTextExtent(HDC dc, const CLineData* line, int count, int tabSize)
 {
+    // Measured from a lent copy: the caret and the mouse leave a line narrow.
+    LineTextScratch scratch;
     if (!dc || !line || count <= 0) return 0;
     count = std::min(count, line->m_nLength);
     std::vector<Mark>* marks = MarksOf(dc, line, tabSize);
@@ -146,6 +149,7 @@ int ShownTextExtent(HDC dc, const CLineData* line, int count, int tabSize)
 
 int ShownTextHit(HDC dc, const CLineData* line, int tabSize, int x)
 {
+    LineTextScratch scratch;
     const int length = line ? line->m_nLength : 0;
     if (!dc || length <= 0 || x <= 0) return 0;
     std::vector<Mark>* marks = MarksOf(dc, line, tabSize);
@@ -187,6 +191,7 @@ int ShownTextHit(HDC dc, const CLineData* line, int tabSize, int x)
 
 int ShownTextColumn(const CLineData* line, int index, int tabSize)
 {
+    LineTextScratch scratch;
     if (!line) return 0;
     const int n = std::clamp(index, 0, line->m_nLength);
     Mark at;
@@ -213,6 +218,7 @@ int ShownTextColumn(const CLineData* line, int index, int tabSize)
 
 int LineTextMarkLeftOf(HDC dc, const CLineData* line, int tabWidthPixels, int limit, int* x)
 {
+    LineTextScratch scratch;
     *x = 0;
     if (!dc || !line || limit <= 0) return 0;
     std::vector<Mark>* marks = MarksOf(dc, line, tabWidthPixels, TabRule::Pixels);

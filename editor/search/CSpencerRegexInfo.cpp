@@ -24,7 +24,10 @@ CSpencerRegexInfo::~CSpencerRegexInfo() { std::free(m_pProgram); }
 
 const char16_t* CSpencerRegexInfo::PrepareText(const CLineData* record)
 {
-    m_searched.assign(record->m_pText ? record->m_pText : u"", size_t(record->m_pText ? record->m_nLength : 0));
+    // Copied as the line holds its text: a search never widens a line.
+    const size_t length = record->m_pText.Wide() ? size_t(record->m_nLength) : 0;
+    m_searched.resize(length);
+    record->m_pText.CopyTo(m_searched.data(), 0, length);
     if (!m_bMatchCase && !m_searched.empty()) ::CharLowerBuff(m_searched.data(), DWORD(m_searched.size()));
     return m_searched.c_str();
 }

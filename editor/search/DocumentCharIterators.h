@@ -88,10 +88,11 @@ public:
         const int i = CharOf(m_at);
         const int length = m_line->m_nLength;
         if (i >= length || i < 0) return 0x0A;
-        const char16_t* text = m_line->m_pText;
-        const char16_t c = text[i];
-        if ((c & 0xFC00) == 0xD800 && i + 1 < length && (text[i + 1] & 0xFC00) == 0xDC00)
-            return 0x10000 + ((value_type(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        // Read as the line holds its text: a search never widens a line.
+        const LineTextField& text = m_line->m_pText;
+        const char16_t c = text.At(size_t(i));
+        if ((c & 0xFC00) == 0xD800 && i + 1 < length && (text.At(size_t(i) + 1) & 0xFC00) == 0xDC00)
+            return 0x10000 + ((value_type(c) - 0xD800) << 10) + (text.At(size_t(i) + 1) - 0xDC00);
         return c;
     }
 
@@ -100,7 +101,7 @@ public:
     {
         const int i = CharOf(m_at);
         // Inside a line on a character that is not a pair's first half.
-        if (m_line && i < m_line->m_nLength && (m_line->m_pText[i] & 0xFC00) != 0xD800) {
+        if (m_line && i < m_line->m_nLength && (m_line->m_pText.At(size_t(i)) & 0xFC00) != 0xD800) {
             ++m_at;
             return *this;
         }
@@ -120,8 +121,8 @@ public:
             --m_at;
             const int j = i - 1;
             if (m_line && j > 0 && j < m_line->m_nLength) {
-                const char16_t* text = m_line->m_pText;
-                if ((text[j] & 0xFC00) == 0xDC00 && (text[j - 1] & 0xFC00) == 0xD800) --m_at;
+                const LineTextField& text = m_line->m_pText;
+                if ((text.At(size_t(j)) & 0xFC00) == 0xDC00 && (text.At(size_t(j) - 1) & 0xFC00) == 0xD800) --m_at;
             }
         } else {
             const int line = LineOf(m_at) - 1;
@@ -162,8 +163,7 @@ private:
             m_line = FetchDocRecord(m_doc, line, ByRow);
             return;
         }
-        const char16_t* text = m_line->m_pText;
-        m_at += (i + 1 < length && (text[i + 1] & 0xFC00) == 0xDC00) ? 2 : 1;
+        m_at += (i + 1 < length && (m_line->m_pText.At(size_t(i) + 1) & 0xFC00) == 0xDC00) ? 2 : 1;
     }
 
     int64_t m_at;

@@ -13,18 +13,25 @@ bool BreaksWords(CSourceEdit* view, char16_t ch)
     return !::IsCharAlphaNumeric(ch);
 }
 
+// `charAt(i)` reads the text's character i.
+template <class CharAt> bool BreaksAround(CSourceEdit* view, CharAt charAt, int length, int start, int end)
+{
+    if (start < 0 || end < start || end > length) return false;
+    if (start > 0 && !BreaksWords(view, charAt(start - 1))) return false;
+    if (end < length && !BreaksWords(view, charAt(end))) return false;
+    return true;
+}
+
 } // namespace
 
 bool IsWholeWordMatch(CSourceEdit* view, const char16_t* text, int length, int start, int end)
 {
-    if (!text || start < 0 || end < start || end > length) return false;
-    if (start > 0 && !BreaksWords(view, text[start - 1])) return false;
-    if (end < length && !BreaksWords(view, text[end])) return false;
-    return true;
+    return text && BreaksAround(view, [text](int i) { return text[i]; }, length, start, end);
 }
 
 bool IsWholeWordMatch(CSourceEdit* view, const CLineData* line, int start, int end)
 {
-    if (!line) return false;
-    return IsWholeWordMatch(view, line->m_pText, line->m_nLength, start, end);
+    // Read as the line holds its text: a search never widens a line.
+    return line && BreaksAround(view, [line](int i) { return line->m_pText.At(size_t(i)); }, line->m_nLength, start,
+                                end);
 }

@@ -583,7 +583,7 @@ int CSourceEdit::ColumnToCharIndex(const CLineData* line, int column) const
     int at = 0;
     int i = 0;
     while (i < line->m_nLength && at < column) {
-        at += line->m_pText[i] == u'\t' ? m_nTabSize - at % m_nTabSize : 1;
+        at += line->m_pText.At(size_t(i)) == u'\t' ? m_nTabSize - at % m_nTabSize : 1;
         ++i;
     }
     return i;
@@ -834,7 +834,7 @@ bool CSourceEdit::IsWordBreakCharAt(CLineData*, int, TCHAR ch) { return IsWordBr
 bool CSourceEdit::IsWordBreakAt(CLineData* line, int index)
 {
     if (!line || index < 0 || index >= line->m_nLength) return true;
-    return IsWordBreakCharAt(line, index, line->m_pText[index]);
+    return IsWordBreakCharAt(line, index, line->m_pText.At(size_t(index)));
 }
 
 TextPosition CSourceEdit::WordEndOrNextStart(TextPosition p, int mode)
@@ -842,7 +842,7 @@ TextPosition CSourceEdit::WordEndOrNextStart(TextPosition p, int mode)
     CLineData* line = GetRowData(p.line);
     if (line && p.character < line->m_nLength) {
         int i = p.character + 1;
-        auto space = [&](int k) { return IsLineWhitespace(line->m_pText[k]); };
+        auto space = [&](int k) { return IsLineWhitespace(line->m_pText.At(size_t(k))); };
         while (i < line->m_nLength) {
             const bool beforeBreaks = IsWordBreakAt(line, i - 1);
             const bool atBreaks = IsWordBreakAt(line, i);
@@ -866,7 +866,7 @@ TextPosition CSourceEdit::PrevWordStart(TextPosition p)
         while (i > 0) {
             const bool beforeBreaks = IsWordBreakAt(line, i - 1);
             const bool atBreaks = IsWordBreakAt(line, i);
-            if ((beforeBreaks && !atBreaks) || (atBreaks && !IsLineWhitespace(line->m_pText[i]))) break;
+            if ((beforeBreaks && !atBreaks) || (atBreaks && !IsLineWhitespace(line->m_pText.At(size_t(i))))) break;
             --i;
         }
         return {p.line, i};

@@ -42,6 +42,14 @@ void ShowStatus(LPCTSTR text)
         g_pMainFrame->SendMessage(UM_SET_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+// Characters [from, to) of a line, read without widening a narrow one.
+std::u16string TextOfRange(const CLineData* line, int from, int to)
+{
+    std::u16string out(size_t(std::max(to - from, 0)), u'\0');
+    line->m_pText.CopyTo(out.data(), size_t(from), out.size());
+    return out;
+}
+
 } // namespace
 
 bool CSourceEdit::SearchForwardExact(CRegexInfo* expression, LPCTSTR text, TextPosition start,
@@ -56,7 +64,10 @@ bool CSourceEdit::SearchForwardExact(CRegexInfo* expression, LPCTSTR text, TextP
         const CLineData* line = GetRowData(row);
         if (!line) continue;
         for (int i = row == start.line ? std::max(start.character, 0) : 0; i + length <= line->m_nLength; ++i) {
-            if (std::char_traits<char16_t>::compare(line->m_pText + i, text, size_t(length)) == 0) {
+            // Character by character: a narrow line is read as it is held.
+            int k = 0;
+            while (k < length && line->m_pText.At(size_t(i + k)) == text[k]) ++k;
+            if (k == length) {
                 *matchStart = TextPosition{row, i};
                 *matchEnd = TextPosition{row, i + length};
                 return true;
@@ -78,9 +89,9 @@ void CSourceEdit::CompleteWord()
     if (!originLine) return;
     int begin = std::min(m_completionOrigin.character, originLine->m_nLength);
     const int prefixEnd = begin;
-    while (begin > 0 && IsPrefixChar(originLine->m_pText[begin - 1])) --begin;
+    while (begin > 0 && IsPrefixChar(originLine->m_pText.At(size_t(begin - 1)))) --begin;
     if (begin == prefixEnd) return;
-    const std::u16string prefix(originLine->m_pText + begin, size_t(prefixEnd - begin));
+    const std::u16string prefix = TextOfRange(originLine, begin, prefixEnd);
 
     std::u16string pattern = u"(^|[^a-zA-Z0-9_\\$])";
     for (char16_t ch : prefix) {
@@ -105,8 +116,8 @@ void CSourceEdit::CompleteWord()
         const CLineData* line = GetRowData(matchEnd.line);
         if (!line) break;
         int end = matchEnd.character;
-        while (end < line->m_nLength && IsCandidateChar(line->m_pText[end])) ++end;
-        const std::u16string candidate(line->m_pText + matchEnd.character, size_t(end - matchEnd.character));
+        while (end < line->m_nLength && IsCandidateChar(line->m_pText.At(size_t(end)))) ++end;
+        const std::u16string candidate = TextOfRange(line, matchEnd.character, end);
         // A match is never searched twice, even one that gives nothing.
         m_completionSearch = TextPosition{matchEnd.line, end};
         if (candidate.empty() || !OfferedWords().insert(candidate).second) continue;

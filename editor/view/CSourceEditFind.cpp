@@ -41,15 +41,16 @@ char16_t Fold(char16_t c)
 }
 
 // Whether the find text (already folded without case) stands at `at`.
-bool MatchesAt(const char16_t* line, int at, const char16_t* text, int length, bool matchCase)
+// Reads the line as it holds its text: a search never widens a line.
+bool MatchesAt(const LineTextField& line, int at, const char16_t* text, int length, bool matchCase)
 {
     if (matchCase) {
         for (int i = 0; i < length; ++i)
-            if (line[at + i] != text[i]) return false;
+            if (line.At(size_t(at + i)) != text[i]) return false;
         return true;
     }
     for (int i = 0; i < length; ++i)
-        if (Fold(line[at + i]) != text[i]) return false;
+        if (Fold(line.At(size_t(at + i))) != text[i]) return false;
     return true;
 }
 

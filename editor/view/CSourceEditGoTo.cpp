@@ -44,7 +44,7 @@ bool TextAt(const CLineData* line, int index, LPCTSTR text, int length, bool ign
 {
     if (length <= 0 || index < 0 || index + length > line->m_nLength) return false;
     for (int k = 0; k < length; ++k) {
-        TCHAR a = line->m_pText[index + k], b = text[k];
+        TCHAR a = line->m_pText.At(size_t(index + k)), b = text[k];
         if (ignoreCase) {
             a = static_cast<TCHAR>(std::towlower(a));
             b = static_cast<TCHAR>(std::towlower(b));
@@ -59,7 +59,7 @@ bool IsBlankOrControl(TCHAR ch) { return ch <= u' '; }
 int LineFirstNonBlank(const CLineData* line)
 {
     int i = 0;
-    while (i < line->m_nLength && IsBlankOrControl(line->m_pText[i])) ++i;
+    while (i < line->m_nLength && IsBlankOrControl(line->m_pText.At(size_t(i)))) ++i;
     return i;
 }
 
@@ -116,9 +116,9 @@ bool StepInsideCommentOrQuote(const CLineData* line, int& i, ScanState& state, T
         }
         return true;
     }
-    const TCHAR ch = line->m_pText[i];
+    const TCHAR ch = line->m_pText.At(size_t(i));
     if (escape && ch == escape && i + 1 < line->m_nLength &&
-        (line->m_pText[i + 1] == quote || line->m_pText[i + 1] == escape)) {
+        (line->m_pText.At(size_t(i + 1)) == quote || line->m_pText.At(size_t(i + 1)) == escape)) {
         i += 2;
         return true;
     }
@@ -135,8 +135,8 @@ bool CSourceEdit::IsRegexLiteralStart(const CLineData* line, int index)
 {
     if (!line || index <= 0 || index > line->m_nLength) return false;
     int i = index - 1;
-    while (i >= 0 && (line->m_pText[i] == u' ' || line->m_pText[i] == u'\t')) --i;
-    return i >= 0 && (line->m_pText[i] == u'(' || line->m_pText[i] == u'=');
+    while (i >= 0 && (line->m_pText.At(size_t(i)) == u' ' || line->m_pText.At(size_t(i)) == u'\t')) --i;
+    return i >= 0 && (line->m_pText.At(size_t(i)) == u'(' || line->m_pText.At(size_t(i)) == u'=');
 }
 
 int CSourceEdit::LineCommentStart(const CLineData* line) const
@@ -147,7 +147,7 @@ int CSourceEdit::LineCommentStart(const CLineData* line) const
     ScanState state = ScanState::Plain;
     TCHAR quote = 0;
     for (int i = 0; i < line->m_nLength;) {
-        const TCHAR ch = line->m_pText[i];
+        const TCHAR ch = line->m_pText.At(size_t(i));
         if (StepInsideCommentOrQuote(line, i, state, quote, m_strCommentClose, m_chEscape, false)) continue;
         if (TextAt(line, i, m_strLineComment, lc, false)) return i;
         if (TextAt(line, i, m_strCommentOpen, co, false)) {
@@ -193,11 +193,11 @@ bool CSourceEdit::FindMatchForward(LPCTSTR open, LPCTSTR close, TextPosition sta
     int column = start.character;
     if (column >= line->m_nLength) column = line->m_nLength - 1;
     int i = column + 1;
-    while (i < line->m_nLength && IsBlankOrControl(line->m_pText[i])) ++i;
+    while (i < line->m_nLength && IsBlankOrControl(line->m_pText.At(size_t(i)))) ++i;
     ScanState state = ScanState::Plain;
     for (;;) {
         while (i < line->m_nLength) {
-            const TCHAR ch = line->m_pText[i];
+            const TCHAR ch = line->m_pText.At(size_t(i));
             if (StepInsideCommentOrQuote(line, i, state, ClosingQuoteOf(state), m_strCommentClose, m_chEscape, false))
                 continue;
             if (TextAt(line, i, m_strLineComment, lc, false)) break;
@@ -308,7 +308,7 @@ bool CSourceEdit::ScanBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* resu
     TCHAR quote = 0;
     for (;;) {
         while (i >= 0) {
-            const TCHAR ch = line->m_pText[i];
+            const TCHAR ch = line->m_pText.At(size_t(i));
             if (state == ScanState::Comment) {
                 // A block comment that reached over earlier lines ends at the
                 // last comment start of the line that has one.
@@ -322,7 +322,7 @@ bool CSourceEdit::ScanBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* resu
                 continue;
             }
             if (state != ScanState::Plain) {
-                if (ch == quote && !(i > 0 && m_chEscape && line->m_pText[i - 1] == m_chEscape)) state = ScanState::Plain;
+                if (ch == quote && !(i > 0 && m_chEscape && line->m_pText.At(size_t(i - 1)) == m_chEscape)) state = ScanState::Plain;
                 --i;
                 continue;
             }
@@ -515,7 +515,7 @@ int CSourceEdit::CountDelimiterBalance(LPCTSTR opens, LPCTSTR closes, int firstL
         const CLineData* line = doc->GetLine(n);
         if (!line) break;
         for (int i = LineFirstNonBlank(line); i < line->m_nLength;) {
-            const TCHAR ch = line->m_pText[i];
+            const TCHAR ch = line->m_pText.At(size_t(i));
             if (StepInsideCommentOrQuote(line, i, state, quote, m_strCommentClose, m_chEscape, true)) continue;
             if (TextAt(line, i, m_strLineComment, lc, true)) break;
             if (TextAt(line, i, m_strCommentOpen, co, true)) {
@@ -549,7 +549,7 @@ bool CSourceEdit::SkipExpression(TextPosition* position, TextPosition* out, LPCT
     int i = from;
     // Nothing outside [0, length) is ever read: an empty line stops at once.
     while (i < length) {
-        const TCHAR ch = line->m_pText[i];
+        const TCHAR ch = line->m_pText.At(size_t(i));
         if (ch == u'(' || ch == u'{' || ch == u'[') {
             TextPosition first{line->m_nLineNumber, i}, second = first;
             if (!FindMatchingDelimiter(ch, &first, &second, 1)) {
@@ -560,7 +560,7 @@ bool CSourceEdit::SkipExpression(TextPosition* position, TextPosition* out, LPCT
                 // A second subscript right behind the first ends the walk.
                 const CLineData* at = doc->GetLine(second.line);
                 const int k = second.character + 1;
-                if (at && k >= 0 && k < at->m_nLength && at->m_pText[k] == u'[') break;
+                if (at && k >= 0 && k < at->m_nLength && at->m_pText.At(size_t(k)) == u'[') break;
             }
             *out = second;
             return true;
@@ -595,7 +595,7 @@ void CSourceEdit::GoToDelimiter(bool span)
     ClampCaretAndSelection();
     CLineData* line = GetRowData(m_selStart.line);
     if (!line || m_selStart.character >= line->m_nLength) return;
-    const TCHAR ch = line->m_pText[m_selStart.character];
+    const TCHAR ch = line->m_pText.At(size_t(m_selStart.character));
     TextPosition first = m_selStart, second = m_selStart;
     if (!FindMatchingDelimiterInRows(ch, &first, &second, 1)) {
         if (!span && g_pMainFrame && ::IsWindow(g_pMainFrame->m_hWnd))
@@ -630,7 +630,7 @@ void CSourceEdit::OnUpdateGoToDelimiter(CCmdUI* pCmdUI)
     bool enable = HasSelection() && m_selStart.line == m_selEnd.line;
     if (enable) {
         CLineData* line = GetRowData(m_selStart.line);
-        enable = line && m_selStart.character < line->m_nLength && IsDelimiter(line->m_pText[m_selStart.character]);
+        enable = line && m_selStart.character < line->m_nLength && IsDelimiter(line->m_pText.At(size_t(m_selStart.character)));
     }
     pCmdUI->Enable(enable);
 }
@@ -696,7 +696,7 @@ LRESULT CSourceEdit::OnMsgFindMatchingDelimiter(WPARAM, LPARAM lParam)
     if (atRequest) {
         // A position in the text and a delimiter text together are refused.
         if (!request->delimiter.IsEmpty()) return 0;
-        ch = line->m_pText[request->character];
+        ch = line->m_pText.At(size_t(request->character));
         start = TextPosition{request->line, request->character};
     } else {
         if (request->delimiter.IsEmpty()) return 0;

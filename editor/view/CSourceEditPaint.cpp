@@ -6,6 +6,7 @@
 #include "editor/view/CSourceEdit.h"
 
 #include "app/shell/AppSettings.h"
+#include "app/templates/CColorExpressionList.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/CLineData.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -249,9 +251,17 @@ void CSourceEdit::InvalidateColoredRows(int firstLineNumber, const CLineData* li
 void CSourceEdit::ApplyExpressionColors(CLineData* line)
 {
     CEditorMultiDocTemplate* tpl = GetEditorTemplate();
-    if (!tpl || !line->m_pText || line->m_nLength <= 0) return;
-    for (const ExpressionColorSpan& span :
-         ColorByExpressions(tpl->GetColorExpressions(), line->m_pText, line->m_nLength)) {
+    // Every line coloured passes here (all of them on a jump to the end):
+    // without expressions its text is not read, and a narrow line is read
+    // through a copy for this call, never widened.
+    if (!tpl || !line->m_pText.Wide() || line->m_nLength <= 0 || tpl->GetColorExpressions().GetCount() == 0) return;
+    std::u16string narrowCopy;
+    if (line->m_pText.IsNarrow()) {
+        narrowCopy.resize(size_t(line->m_nLength));
+        line->m_pText.CopyTo(narrowCopy.data(), 0, narrowCopy.size());
+    }
+    const TCHAR* text = line->m_pText.IsNarrow() ? narrowCopy.c_str() : line->m_pText.Wide();
+    for (const ExpressionColorSpan& span : ColorByExpressions(tpl->GetColorExpressions(), text, line->m_nLength)) {
         if (!span.element || span.end <= span.start) continue;
         ColorRange* node = CutRangesAt(line, span.start);
         CutRangesAt(line, span.end);

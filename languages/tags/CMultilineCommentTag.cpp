@@ -87,7 +87,11 @@ CLangTag* CMultilineCommentTag::FindNextCloser() const
     const int n = m_strCloser.GetLength();
     const int at = closer->m_nColumn - n;
     if (at < 0 || closer->m_nColumn > line->m_nLength) return nullptr;
-    return scan::Is(line->m_pText + at, line->m_pText + closer->m_nColumn, m_strCloser) ? closer : nullptr;
+    // Read a character at a time: the closer's line may be held narrow, and
+    // asking whether a comment ends there must not widen it.
+    for (int i = 0; i < n; ++i)
+        if (line->m_pText.At(size_t(at + i)) != m_strCloser[i]) return nullptr;
+    return closer;
 }
 
 BOOL CMultilineCommentTag::AcceptIndentChange(int newLevel, int oldLevel, ITagView*)

@@ -6,6 +6,7 @@
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LinePools.h"
+#include "editor/lines/LineTextScratch.h"
 #include "editor/seams/CTagHandle.h"
 #include "languages/tags/LineTagRecord.h"
 #include "languages/tags/CLangTag.h"
@@ -203,6 +204,9 @@ static ColorRange* ResetRangesFrom(CLineData* line, int s)
 
 void CTagHost::ColorLineFrom(CLineData* line, int)
 {
+    // The scanners read the line's characters through pointers; a narrow
+    // line is lent a wide copy for the scan and stays narrow.
+    LineTextScratch scratch;
     ++m_nScans;
     const int number = line->m_nLineNumber;
     // The line's constructs before the scan, taken before any of its tags go.
@@ -354,7 +358,10 @@ void CTagHost::InsertLine(int line, const std::u16string& text)
 std::u16string CTagHost::LineText(int line) const
 {
     CLineData* l = m_lines.GetLine(line);
-    return l ? std::u16string(l->m_pText, l->m_nLength) : std::u16string();
+    if (!l) return std::u16string();
+    std::u16string text(size_t(l->m_nLength), u'\0');
+    l->m_pText.CopyTo(text.data(), 0, text.size());
+    return text;
 }
 
 std::vector<CString> CTagHost::ElementsOf(int line) const
@@ -459,7 +466,7 @@ BOOL CTagHost::FindMatchingBracket(TCHAR bracket, TextPosition from, TextPositio
             CLineData* l = m_lines.GetLine(n);
             for (int i = n == from.line ? from.character : 0; i < l->m_nLength; ++i) {
                 if (--budget < 0) return FALSE;
-                const TCHAR ch = l->m_pText[i];
+                const TCHAR ch = l->m_pText.At(size_t(i));
                 if (ch == open && open != close) ++depth;
                 else if (ch == close && --depth == 0) {
                     *to = TextPosition{n, i};
@@ -473,7 +480,7 @@ BOOL CTagHost::FindMatchingBracket(TCHAR bracket, TextPosition from, TextPositio
         CLineData* l = m_lines.GetLine(n);
         for (int i = n == from.line ? std::min(from.character, l->m_nLength) - 1 : l->m_nLength - 1; i >= 0; --i) {
             if (--budget < 0) return FALSE;
-            const TCHAR ch = l->m_pText[i];
+            const TCHAR ch = l->m_pText.At(size_t(i));
             if (ch == close && open != close) ++depth;
             else if (ch == open && --depth == 0) {
                 *to = TextPosition{n, i};
@@ -492,7 +499,7 @@ BOOL CTagHost::FindReferenceEnd(TextPosition from, TextPosition* to, LPCTSTR spe
     int i = from.character;
     int last = i - 1;
     while (i < l->m_nLength) {
-        const TCHAR ch = l->m_pText[i];
+        const TCHAR ch = l->m_pText.At(size_t(i));
         if (scan::IsWordChar(ch) || ch == '.' || (specialChars && wcschr(specialChars, ch))) {
             last = i++;
             continue;
@@ -502,7 +509,7 @@ BOOL CTagHost::FindReferenceEnd(TextPosition from, TextPosition* to, LPCTSTR spe
             TextPosition m;
             if (!FindMatchingBracket(ch, TextPosition{from.line, i + 1}, &m, TRUE)) break;
             CLineData* ml = m_lines.GetLine(m.line);
-            if (m.character + 1 < ml->m_nLength && ml->m_pText[m.character + 1] == '[') break;
+            if (m.character + 1 < ml->m_nLength && ml->m_pText.At(size_t(m.character + 1)) == '[') break;
             *to = m;
             return TRUE;
         }
@@ -522,10 +529,10 @@ BOOL CTagHost::FindOpenBracket(LPCTSTR openers, LPCTSTR closers, TextPosition* f
         if (!l) continue;
         int i = n == start.line ? std::min(start.character, l->m_nLength) - 1 : l->m_nLength - 1;
         for (; i >= 0; --i) {
-            const TCHAR ch = l->m_pText[i];
+            const TCHAR ch = l->m_pText.At(size_t(i));
             if (ch == '"' || ch == '\'') {
                 int j = i - 1;
-                while (j >= 0 && !(l->m_pText[j] == ch && !(j > 0 && l->m_pText[j - 1] == '\\'))) --j;
+                while (j >= 0 && !(l->m_pText.At(size_t(j)) == ch && !(j > 0 && l->m_pText.At(size_t(j - 1)) == '\\'))) --j;
                 if (j >= 0) {
                     i = j;
                     continue;
@@ -550,6 +557,8 @@ BOOL CTagHost::FindMatchingOpener(LPCTSTR opener, LPCTSTR closer, TextPosition* 
     int depth = 1;
     for (int n = closerPos.line; n >= 0; --n) {
         CLineData* l = m_lines.GetLine(n);
+        // Each line is read from a lent copy, given back before the next.
+        LineTextScratch scratch;
         LPCTSTR end = l->m_pText + l->m_nLength;
         for (int i = n == closerPos.line ? closerPos.character - 1 : l->m_nLength - 1; i >= 0; --i) {
             LPCTSTR p = l->m_pText + i;

@@ -85,3 +85,20 @@ inline void LoadLines(CLineDataArray& store, const std::vector<LineShape>& shape
         previous = line;
     }
 }
+
+// A line borrowing `buffer` one byte per character (a zero after them), as
+// the lines of a file of narrow text do.
+inline CLineData* MakeNarrowLine(std::string& buffer)
+{
+    CLineData* line = MakeLine(u"");
+    line->SetNarrowText(reinterpret_cast<unsigned char*>(buffer.data()), int(buffer.size()));
+    return line;
+}
+
+// The text read as a search or a save reads it, without widening.
+inline std::u16string HeldText(const CLineData* line)
+{
+    std::u16string out(size_t(line->m_nLength), u'?');
+    line->m_pText.CopyTo(out.data(), 0, out.size());
+    return out;
+}

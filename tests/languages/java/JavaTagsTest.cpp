@@ -40,4 +40,42 @@ TEST_F(JavaTagsTest, ColoursKeywordsStringsAndComments)
     EXPECT_EQ(Letters(*host, 6), "ppppkkkkkkpkkkkkpppppppppp");
 }
 
+// A document opened from a file of narrow text is coloured as the same text
+// held wide, and its lines stay narrow: only an edited line is made wide.
+TEST_F(JavaTagsTest, NarrowLinesAreColouredAsWideOnesAndStayNarrow)
+{
+    const std::u16string text =
+        u"public class Caf\u00e9 { // \u00ff\n"
+        u"    /* a comment\n"
+        u"       over lines */ String s = \"a\\\"b\";\n"
+        u"    static int f(int x) { return x; }\n"
+        u"}";
+    auto wide = Open(text, MakeJavaHeadTag());
+    auto narrow = Open(text, MakeJavaHeadTag());
+    std::vector<std::string> buffers;
+    buffers.reserve(size_t(narrow->LineCount()));
+    for (int i = 0; i < narrow->LineCount(); ++i) {
+        CLineData* line = narrow->GetLineData(i);
+        const std::u16string held(line->m_pText.Wide(), size_t(line->m_nLength));
+        std::string& bytes = buffers.emplace_back(held.begin(), held.end());
+        line->SetNarrowText(reinterpret_cast<unsigned char*>(bytes.data()), int(bytes.size()));
+    }
+    wide->ColorAll();
+    narrow->ColorAll();
+    auto expectSame = [&](int editedLine) {
+        for (int i = 0; i < narrow->LineCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(narrow->RangesOf(i), wide->RangesOf(i));
+            EXPECT_EQ(narrow->GetLineData(i)->m_pText.IsNarrow(), i != editedLine);
+        }
+    };
+    expectSame(-1);
+    EXPECT_EQ(Letters(*narrow, 2), "ccccccccccccccccccccpttttttpppppssssssp");
+    // An edit that opens a comment colours the lines after it again.
+    wide->InsertText(1, 4, u"// ");
+    narrow->InsertText(1, 4, u"// ");
+    expectSame(1);
+    EXPECT_EQ(narrow->LineText(1), u"    // /* a comment");
+}
+
 } // namespace
