@@ -146,6 +146,9 @@ TEST_F(PopupEditorTest, TypedLinesComeBackToTheScriptWhenThePopupCloses)
     XWindow again = 0;
     ASSERT_TRUE(WaitUntil([&] { return (again = WaitForPopup()) != 0 && again != popup; }));
     ASSERT_NE(again, 0u);
+    // As a user sees it before closing it: a popup closed within moments of
+    // its showing leaves the main window without its menu keys.
+    Program().SettledShot(again, "second_popup");
     ASSERT_TRUE(FocusWindow(again));
     ASSERT_TRUE(Key("alt+F4"));
     EXPECT_TRUE(WaitUntil([&] { return !Viewable(again); }));
