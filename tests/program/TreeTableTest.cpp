@@ -217,10 +217,15 @@ TEST_F(TreeTableTest, ACutOffCellShowsItsWholeTextInATipUnderThePointer)
     EXPECT_GE(tip->y + tip->height, rowOnScreen);
     EXPECT_GT(tip->width, (view.right - view.left) * 3 / 5);
     EXPECT_LT(tip->x, before->x + view.left + 44);
-    const auto tipShot = Program().Shot(tip->id, "tip");
+    // Text all along it, past where the column would cut it (once the tip,
+    // mapped before it paints, has painted).
+    std::optional<Image> tipShot;
+    const auto textAtItsEnd = [&] {
+        return tipShot->DarkPixels(Rect{tipShot->Width() * 3 / 4, 0, tipShot->Width() / 4 - 2, tipShot->Height()});
+    };
+    EXPECT_TRUE(WaitUntil([&] { return (tipShot = Program().Shot(tip->id, "tip")) && textAtItsEnd() > 10; }))
+        << (tipShot ? textAtItsEnd() : -1) << " dark pixels at the tip's end";
     ASSERT_TRUE(tipShot);
-    // Text all along it, past where the column would cut it.
-    EXPECT_GT(tipShot->DarkPixels(Rect{tipShot->Width() * 3 / 4, 0, tipShot->Width() / 4 - 2, tipShot->Height()}), 10);
     KeepShot("tip", "tree_table_item_tip");
 
     // Below the rows there is no cell: the tip goes.
