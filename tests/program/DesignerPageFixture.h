@@ -38,6 +38,7 @@ protected:
                body + "} catch (e) { note('error', e.message || e); }\n";
     }
 
+public:
     // Pixels of exactly this colour in the area (the whole picture when empty).
     static int Count(const Image& shot, Rgb colour, Rect area = {})
     {
@@ -61,6 +62,8 @@ protected:
                 }
         return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
     }
+
+protected:
 
     // Writes the page and a script run by Ctrl+Shift+F6, starts the program
     // with the page and shows its Design page (main_, tabs_, page_).

@@ -4,6 +4,7 @@
 // source as one undoable step that keeps the head and the blocks whose layout
 // matters; Ctrl+S in the designer writes back and saves. A read-only file's
 // page takes no typing and raises the read-only notice.
+#include "tests/program/DesignerPageFixture.h"
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -68,30 +69,9 @@ protected:
         if (end >= 5) std::rotate(rows.begin(), rows.begin() + static_cast<long>(end) - 4, rows.begin() + static_cast<long>(end) - 3);
         return rows;
     }
-    // Pixels of exactly this colour in the area.
-    static int Count(const Image& shot, Rgb colour, Rect area = {})
-    {
-        const Rect r = shot.Clip(area);
-        int n = 0;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x)
-                if (shot.At(x, y) == colour) ++n;
-        return n;
-    }
-    // The box of the pixels of a colour (width 0 when none).
-    static Rect Box(const Image& shot, Rgb colour)
-    {
-        int left = shot.Width(), top = shot.Height(), right = -1, bottom = -1;
-        for (int y = 0; y < shot.Height(); ++y)
-            for (int x = 0; x < shot.Width(); ++x)
-                if (shot.At(x, y) == colour) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
-    }
+    // The same pixel counts as the designer objects' checks.
+    static int Count(const Image& shot, Rgb colour, Rect area = {}) { return DesignerPageFixture::Count(shot, colour, area); }
+    static Rect Box(const Image& shot, Rgb colour) { return DesignerPageFixture::Box(shot, colour); }
 
     // Opens the file and shows its Design page; the picture of the page once
     // the yellow paragraph is there.
