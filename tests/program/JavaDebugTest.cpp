@@ -305,7 +305,7 @@ TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
     EXPECT_NE(stopped.output.find("Deferring breakpoint in: Main at line 7"), std::string::npos) << stopped.output;
     EXPECT_NE(stopped.stops.find("Process"), std::string::npos) << stopped.stops;
     // A real click on the int[3] row's button shows its length and elements.
-    const auto panel = Program().Shot(main, "panel");
+    const auto panel = Program().SettledShot(main, "panel");
     ASSERT_TRUE(panel);
     // Looked for down a column of the Locals tab that no text crosses:
     // past the short names, before the values.

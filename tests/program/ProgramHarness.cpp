@@ -1227,14 +1227,17 @@ std::optional<Image> ProgramHarness::SettledShot(XWindow id, const std::string& 
 {
     std::optional<Image> last = Shot(id, name);
     if (!last) return last;
+    // Settled means unchanged for 300 ms: a picture comes at once now, and
+    // two alike 100 ms apart can fall in a pause of a program still busy.
+    int unchanged = 0;
     WaitUntil(
         [&] {
             std::this_thread::sleep_for(Ms(100));
             std::optional<Image> next = Shot(id, name);
             if (!next) return false;
-            const bool same = *next == *last;
+            unchanged = *next == *last ? unchanged + 1 : 0;
             last = std::move(next);
-            return same;
+            return unchanged >= 3;
         },
         limit);
     return last;
