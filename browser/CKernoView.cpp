@@ -329,6 +329,12 @@ void CKernoView::OnUpdateCopy(CCmdUI* pCmdUI)
     // A page still loading, busy with something else, or waiting for the
     // program, has no selection to copy now (and is not asked: it could not
     // answer within an update's wait, and would be reported as hung).
+    // A bar's button takes the menu's last answer: asking pumps messages, and
+    // a bar can rebuild its buttons meanwhile, freeing what its update holds.
+    if (pCmdUI->m_pOther) {
+        pCmdUI->Enable(m_bPageHadSelection);
+        return;
+    }
     bool selected = false;
     if (m_pControl && m_pControl->GetReadyState() == vesk::html::ReadyState::Complete && m_pControl->Responsive() &&
         !(m_pControl->Bridge() && m_pControl->Bridge()->InPageRequest())) {
@@ -336,6 +342,7 @@ void CKernoView::OnUpdateCopy(CCmdUI* pCmdUI)
         const std::u16string type = document ? document.SelectionType() : std::u16string();
         selected = !type.empty() && type != u"None";
     }
+    m_bPageHadSelection = selected;
     pCmdUI->Enable(selected);
 }
 

@@ -180,4 +180,6 @@ protected:
     // at the top; false when the page has none.
     bool ScrollToAnchor(const CString& name);
     DECLARE_MESSAGE_MAP()
+    // What the last menu update of Copy learnt from the page.
+    bool m_bPageHadSelection = false;
 };
