@@ -119,8 +119,9 @@ TEST_F(DocumentTemplateTest, ATypeWithTabViewsOpensItsFilesOnThosePages)
     }
     ASSERT_GT(strip, 0) << "no page tabs under the editor";
     // The file's text shows at the top of the Source page; the Notes page
-    // is an empty editor of its own.
-    const Rect firstLine{56, 82, 60, 14};
+    // is an empty editor of its own. The rows begin right of column 58,
+    // where the caret of an empty page stands.
+    const Rect firstLine{59, 82, 60, 14};
     EXPECT_GT(shot->DarkPixels(firstLine), 10);
     ASSERT_TRUE(Click(main, 155, strip));
     std::optional<Image> notes;
