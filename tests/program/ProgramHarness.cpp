@@ -1227,17 +1227,21 @@ std::optional<Image> ProgramHarness::SettledShot(XWindow id, const std::string& 
 {
     std::optional<Image> last = Shot(id, name);
     if (!last) return last;
-    // Settled means unchanged for 300 ms: a picture comes at once now, and
-    // two alike 100 ms apart can fall in a pause of a program still busy.
-    int unchanged = 0;
+    // Settled means unchanged for 300 ms by the clock: a picture comes at
+    // once now, and two alike 100 ms apart can fall in a pause of a program
+    // still busy. Counted in pictures instead, the time a picture takes
+    // stretched the span past a blinking caret's half period (530 ms), and
+    // a focused editor never settled.
+    auto since = std::chrono::steady_clock::now();
     WaitUntil(
         [&] {
-            std::this_thread::sleep_for(Ms(100));
+            std::this_thread::sleep_for(Ms(50));
             std::optional<Image> next = Shot(id, name);
             if (!next) return false;
-            unchanged = *next == *last ? unchanged + 1 : 0;
+            const auto now = std::chrono::steady_clock::now();
+            if (!(*next == *last)) since = now;
             last = std::move(next);
-            return unchanged >= 3;
+            return now - since >= Ms(300);
         },
         limit);
     return last;
