@@ -404,8 +404,15 @@ void Paint(HWND hwnd, State* s, HDC dc)
         // A copy: a notification may change the tree while it paints.
         std::vector<TreeItem*> rows(s->visible.begin() + std::min<size_t>(s->visible.size(), static_cast<size_t>(s->top)),
                                     s->visible.begin() + std::max(std::min<int>(static_cast<int>(s->visible.size()), s->top), last + 1));
-        for (TreeItem* it : rows)
-            if (Live(s, it) && !s->dirty) PaintItem(hwnd, s, dc, it, globalCd);
+        // Only the rows the update region touches are drawn (and asked
+        // about): a one-row invalidation paints that row, not the page.
+        RECT clip;
+        const bool clipped = GetClipBox(dc, &clip) != ERROR;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const int top = static_cast<int>(k) * h;
+            if (clipped && (top >= clip.bottom || top + h <= clip.top)) continue;
+            if (Live(s, rows[k]) && !s->dirty) PaintItem(hwnd, s, dc, rows[k], globalCd);
+        }
         if (globalCd & CDRF_NOTIFYPOSTPAINT) CustomDraw(hwnd, dc, CDDS_POSTPAINT, nullptr, rc, 0, nullptr, nullptr);
     }
     SelectObject(dc, oldFont);

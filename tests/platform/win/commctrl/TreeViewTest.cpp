@@ -193,6 +193,35 @@ TEST_F(TreeView, SelectionByMouseAndKeyboard)
     EXPECT_TRUE(Expanded(tv, fruit));
 }
 
+// A paint draws only the rows its update region touches, and asks custom
+// draw about those alone.
+TEST_F(TreeView, APaintDrawsOnlyTheRowsItsUpdateRegionTouches)
+{
+    HWND tv = Sample();
+    SendMessage(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(fruit));
+    UpdateWindow(tv);
+    std::vector<DWORD_PTR> items;
+    answer = [&](NMHDR* h, LRESULT* r) {
+        if (h->code != NM_CUSTOMDRAW) return;
+        auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(h);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) *r = CDRF_NOTIFYITEMDRAW;
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) items.push_back(cd->nmcd.dwItemSpec);
+    };
+    RECT one = TvRect(tv, apple, false);
+    InvalidateRect(tv, &one, TRUE);
+    UpdateWindow(tv);
+    EXPECT_EQ(items, (std::vector<DWORD_PTR>{reinterpret_cast<DWORD_PTR>(apple)}));
+    // A region across two rows draws both.
+    items.clear();
+    RECT across = TvRect(tv, apple, false);
+    across.top = (across.top + across.bottom) / 2;
+    across.bottom += across.bottom - across.top;
+    InvalidateRect(tv, &across, TRUE);
+    UpdateWindow(tv);
+    EXPECT_EQ(items, (std::vector<DWORD_PTR>{reinterpret_cast<DWORD_PTR>(apple), reinterpret_cast<DWORD_PTR>(pear)}));
+    answer = nullptr;
+}
+
 TEST_F(TreeView, HitTestFindsButtonsAndLabels)
 {
     HWND tv = Sample();
