@@ -2,6 +2,7 @@
 #include "editor/commands/ClipboardBlocks.h"
 
 #include "app/shared/CodePages.h"
+#include "platform/base/HtmlClipboardBlock.h"
 #include "platform/base/codepage.h"
 #include "platform/base/globalmem.h"
 #include "platform/base/utf.h"
@@ -39,23 +40,6 @@ private:
     size_t size_ = 0;
 };
 
-// The decimal number after a header key; -1 when the key or its number is
-// missing.
-long long HeaderNumber(std::string_view text, std::string_view key)
-{
-    const size_t at = text.find(key);
-    if (at == std::string_view::npos) return -1;
-    size_t i = at + key.size();
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        // Anything this large lies past every block; it is clamped later.
-        if (value < LLONG_MAX / 20) value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
 } // namespace
 
 std::u16string WideTextFromBlock(HGLOBAL block)
@@ -86,22 +70,9 @@ std::u16string AnsiTextFromBlock(HGLOBAL block)
 std::u16string HtmlTextFromBlock(const char* block, size_t size, bool fragment)
 {
     if (!block) return {};
-    // The text ends at its terminating zero, or with the block.
-    const std::string_view text(block, strnlen(block, size));
-    const long long startHtml = HeaderNumber(text, "StartHTML:");
-    long long end = HeaderNumber(text, "EndHTML:");
-    long long start = startHtml;
-    if (fragment) {
-        const long long startFragment = HeaderNumber(text, "StartFragment:");
-        if (startFragment >= 0) start = startFragment;
-        const long long endFragment = HeaderNumber(text, "EndFragment:");
-        if (endFragment >= 0) end = endFragment;
-    }
-    const auto length = static_cast<long long>(text.size());
-    if (start < 0) start = 0;
-    if (end < 0 || end > length) end = length;
-    if (start >= end) return {};
-    const CString wide = Utf8ToNewWide(text.data() + start, static_cast<int>(end - start));
+    const std::string_view html = HtmlClipboardBlock::Html(std::string_view(block, size), fragment);
+    if (html.empty()) return {};
+    const CString wide = Utf8ToNewWide(html.data(), static_cast<int>(html.size()));
     std::u16string result;
     result.reserve(static_cast<size_t>(wide.GetLength()));
     for (int i = 0; i < wide.GetLength(); ++i) {
@@ -133,19 +104,7 @@ HGLOBAL SharedBlockOf(const void* data, size_t bytes)
 
 std::string HtmlBlockOf(std::u16string_view fragment)
 {
-    static constexpr char kFormat[] = "Version:0.9\r\nStartHTML:%010d\r\nEndHTML:%010d\r\n"
-                                      "StartFragment:%010d\r\nEndFragment:%010d\r\n";
-    static constexpr std::string_view kBefore = "<html><body>\r\n<!--StartFragment-->";
-    static constexpr std::string_view kAfter = "<!--EndFragment-->\r\n</body>\r\n</html>";
-    const std::string utf8 = vesk::Utf16ToUtf8(fragment);
-    // Every offset has ten digits: the header's length is known before them.
-    char header[160];
-    const int startHtml = std::snprintf(header, sizeof header, kFormat, 0, 0, 0, 0);
-    const int startFragment = startHtml + static_cast<int>(kBefore.size());
-    const int endFragment = startFragment + static_cast<int>(utf8.size());
-    const int endHtml = endFragment + static_cast<int>(kAfter.size());
-    std::snprintf(header, sizeof header, kFormat, startHtml, endHtml, startFragment, endFragment);
-    return header + std::string(kBefore) + utf8 + std::string(kAfter);
+    return HtmlClipboardBlock::Wrap(vesk::Utf16ToUtf8(fragment));
 }
 
 UINT LineStateClipboardFormat()

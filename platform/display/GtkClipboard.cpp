@@ -2,9 +2,12 @@
 // target GTK knows (UTF8_STRING, text/plain;charset=utf-8, STRING...) and
 // comes in as CF_UNICODETEXT; a registered format travels under its name, so
 // two of our own processes exchange private formats and other programs see
-// them as opaque targets.
+// them as opaque targets. "HTML Format" is also offered as "text/html" (its
+// fragment), and another program's "text/html" is read as "HTML Format",
+// as browsers and editors on X trade HTML that way.
 #include "platform/display/GtkClipboard.h"
 
+#include "platform/base/HtmlClipboardBlock.h"
 #include "platform/base/codepage.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/GtkText.h"
@@ -12,6 +15,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +26,14 @@ namespace vesk::display {
 namespace {
 
 constexpr guint kTextInfo = 0; // other targets carry their format id as info
+constexpr guint kHtmlInfo = 1; // "text/html" served from "HTML Format"
+constexpr const char* kHtmlTarget = "text/html";
+
+UINT HtmlFormat()
+{
+    static const UINT format = RegisterClipboardFormat(u"HTML Format");
+    return format;
+}
 
 GtkClipboard* g_owner = nullptr; // the seam whose data the selection serves (GTK thread)
 bool g_claiming = false;         // our own claim replaces our previous one
@@ -67,8 +79,34 @@ void GetData(::GtkClipboard*, GtkSelectionData* sd, guint info, gpointer)
         return;
     }
     std::vector<BYTE> bytes;
-    if (!ReadLocalClipboard(info, &bytes)) return;
+    if (!ReadLocalClipboard(info == kHtmlInfo ? HtmlFormat() : info, &bytes)) return;
+    if (info == kHtmlInfo) {
+        const std::string_view html =
+            HtmlClipboardBlock::Html(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
+        gtk_selection_data_set(sd, gtk_selection_data_get_target(sd), 8, reinterpret_cast<const guchar*>(html.data()),
+                               static_cast<gint>(html.size()));
+        return;
+    }
     gtk_selection_data_set(sd, gtk_selection_data_get_target(sd), 8, bytes.data(), static_cast<gint>(bytes.size()));
+}
+
+// HTML another program offered as "text/html" (UTF-8, or UTF-16 after a
+// byte-order mark) as an "HTML Format" block with its terminating zero.
+std::vector<BYTE> HtmlBlockFromForeign(const std::vector<BYTE>& bytes)
+{
+    std::string utf8;
+    if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        const bool little = bytes[0] == 0xFF;
+        std::u16string wide;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide += static_cast<char16_t>(little ? bytes[i] | (bytes[i + 1] << 8) : (bytes[i] << 8) | bytes[i + 1]);
+        utf8 = Utf8FromUtf16(wide);
+    } else {
+        utf8.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    utf8.resize(std::strlen(utf8.c_str()));
+    const std::string block = HtmlClipboardBlock::Wrap(utf8);
+    return std::vector<BYTE>(block.c_str(), block.c_str() + block.size() + 1);
 }
 
 void ClearData(::GtkClipboard*, gpointer self)
@@ -154,6 +192,7 @@ void GtkClipboard::Claim()
         } else if (f >= 0xC000) {
             std::string name = Utf8FromUtf16(FormatName(f));
             if (!name.empty()) gtk_target_list_add(list, gdk_atom_intern(name.c_str(), FALSE), 0, f);
+            if (f == HtmlFormat()) gtk_target_list_add(list, gdk_atom_intern(kHtmlTarget, FALSE), 0, kHtmlInfo);
         }
     }
     if (text) gtk_target_list_add_text_targets(list, kTextInfo);
@@ -215,8 +254,9 @@ void Answered(gpointer p)
 
 } // namespace
 
-std::vector<UINT> GtkClipboard::ForeignFormats()
+std::vector<std::string> GtkClipboard::ForeignTargets(bool* text)
 {
+    *text = false;
     if (owned_.load()) return {};
     std::shared_ptr<Request> req;
     bool ok = Wait(
@@ -237,16 +277,28 @@ std::vector<UINT> GtkClipboard::ForeignFormats()
         &req);
     if (!ok) return {};
     std::lock_guard g(req->mu);
-    std::vector<UINT> formats;
-    if (req->hasText) formats.push_back(CF_UNICODETEXT);
+    *text = req->hasText;
+    std::vector<std::string> names;
     for (GdkAtom a : req->targets) {
         gchar* name = gdk_atom_name(a);
-        if (!IsPlainTarget(name)) {
-            std::u16string wide = Utf16FromUtf8(name);
-            if (UINT f = wide.empty() ? 0 : RegisterClipboardFormat(wide.c_str())) formats.push_back(f);
-        }
+        if (!IsPlainTarget(name)) names.emplace_back(name);
         g_free(name);
     }
+    return names;
+}
+
+std::vector<UINT> GtkClipboard::ForeignFormats()
+{
+    bool text = false;
+    const std::vector<std::string> targets = ForeignTargets(&text);
+    std::vector<UINT> formats;
+    if (text) formats.push_back(CF_UNICODETEXT);
+    for (const std::string& name : targets) {
+        std::u16string wide = Utf16FromUtf8(name.c_str());
+        if (UINT f = wide.empty() ? 0 : RegisterClipboardFormat(wide.c_str())) formats.push_back(f);
+    }
+    const bool html = std::find(targets.begin(), targets.end(), kHtmlTarget) != targets.end();
+    if (html && std::find(formats.begin(), formats.end(), HtmlFormat()) == formats.end()) formats.push_back(HtmlFormat());
     return formats;
 }
 
@@ -280,6 +332,20 @@ bool GtkClipboard::ForeignData(UINT format, std::vector<BYTE>* data)
     if (IsTextFormat(format)) return false; // the layer converts from CF_UNICODETEXT
     std::string name = Utf8FromUtf16(FormatName(format));
     if (name.empty()) return false;
+    if (format != HtmlFormat()) return ForeignContents(name, data);
+    // A program that offers no "HTML Format" of its own is asked for its
+    // "text/html" (some answer every target with the same bytes).
+    bool text = false;
+    const std::vector<std::string> targets = ForeignTargets(&text);
+    if (std::find(targets.begin(), targets.end(), name) != targets.end()) return ForeignContents(name, data);
+    if (std::find(targets.begin(), targets.end(), kHtmlTarget) == targets.end() || !ForeignContents(kHtmlTarget, data))
+        return false;
+    *data = HtmlBlockFromForeign(*data);
+    return true;
+}
+
+bool GtkClipboard::ForeignContents(const std::string& name, std::vector<BYTE>* data)
+{
     std::shared_ptr<Request> req;
     bool ok = Wait(
         [name](gpointer hold) {

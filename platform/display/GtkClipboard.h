@@ -10,6 +10,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vesk::display {
 
@@ -40,6 +42,11 @@ private:
     // reply callback passes to Answered; waits at most kWaitMs for it. False
     // on time-out.
     bool Wait(const std::function<void(void*)>& start, std::shared_ptr<Request>* out);
+    // The targets the owning program offers that are formats of their own
+    // (not text under another name); whether it offers text.
+    std::vector<std::string> ForeignTargets(bool* text);
+    // The owning program's bytes under a target; false when it gave none.
+    bool ForeignContents(const std::string& target, std::vector<BYTE>* data);
 
     GtkDisplay* display_;
     std::atomic<bool> owned_{false};

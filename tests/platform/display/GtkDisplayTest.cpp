@@ -8,6 +8,7 @@
 #include "platform/base/synch.h"
 #include "platform/base/thread.h"
 #include "platform/base/wintime.h"
+#include "platform/base/HtmlClipboardBlock.h"
 #include "platform/display/GtkClipboard.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
@@ -746,39 +747,52 @@ TEST_F(GtkDisplayTest, TextCopiedAgainIsWhatAnotherProgramReadsNext)
     }
 }
 
+// xclip keeping the clipboard in the foreground (-quiet) with `text` under
+// `target` until it loses it or is stopped: our child, ended by its id.
+class XclipServing {
+public:
+    explicit XclipServing(const std::string& text, const char* target = nullptr)
+    {
+        int in[2];
+        if (pipe(in) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            close(in[0]);
+            close(in[1]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            if (target)
+                execlp("xclip", "xclip", "-i", "-selection", "clipboard", "-t", target, "-quiet", static_cast<char*>(nullptr));
+            else
+                execlp("xclip", "xclip", "-i", "-selection", "clipboard", "-quiet", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        if (write(in[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE() << "xclip took no text";
+        close(in[1]);
+    }
+    ~XclipServing()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    XclipServing(const XclipServing&) = delete;
+    XclipServing& operator=(const XclipServing&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
 TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
 {
     HWND top, child;
     ShowWindowWithChild(&top, &child);
     PutText(top, u"ours first");
-    // xclip keeps serving the selection in the foreground (-quiet) until it
-    // loses it or is stopped; it is our child, ended by its id.
-    int in[2];
-    ASSERT_EQ(pipe(in), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        close(in[0]);
-        close(in[1]);
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        execlp("xclip", "xclip", "-i", "-selection", "clipboard", "-quiet", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    // Ended by its id however the test goes.
-    struct Reaper {
-        pid_t pid;
-        ~Reaper()
-        {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-    } reaper{pid};
     const char text[] = "from xclip \xe2\x98\x83 \xf0\x9f\x98\x80";
-    ASSERT_EQ(write(in[1], text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
-    close(in[1]);
+    XclipServing xclip(text);
 
     // We lose the selection: our store goes, the foreign text is offered.
     auto* seam = static_cast<vesk::display::GtkClipboard*>(gtk_->Clipboard());
@@ -804,6 +818,36 @@ TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
     vesk::display::test::PumpUntil([&] { return done.load(); }, 5000);
     worker.join();
     EXPECT_EQ(fromWorker, u"from xclip \u2603 \U0001F600");
+}
+
+// HTML goes out as "text/html" beside the program's "HTML Format", and
+// another program's "text/html" comes in as "HTML Format".
+TEST_F(GtkDisplayTest, HtmlIsTradedWithOtherProgramsAsTextHtml)
+{
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    const UINT html = RegisterClipboardFormat(u"HTML Format");
+    const std::string block = HtmlClipboardBlock::Wrap("<b>caf\xc3\xa9</b>");
+    ASSERT_TRUE(OpenClipboard(top));
+    ASSERT_TRUE(EmptyClipboard());
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, block.size() + 1);
+    std::memcpy(GlobalLock(h), block.c_str(), block.size() + 1);
+    GlobalUnlock(h);
+    ASSERT_NE(SetClipboardData(html, h), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+    vesk::display::test::PumpUntilIdle();
+    Command out("timeout 10 xclip -o -selection clipboard -t text/html");
+    EXPECT_EQ(out.Finish(), "<b>caf\xc3\xa9</b>");
+
+    XclipServing xclip("<i>from \xe2\x98\x83</i>", "text/html");
+    auto* seam = static_cast<vesk::display::GtkClipboard*>(gtk_->Clipboard());
+    ASSERT_TRUE(vesk::display::test::PumpUntil([&] { return !seam->Owned(); }, 5000));
+    EXPECT_TRUE(IsClipboardFormatAvailable(html));
+    std::string narrow;
+    std::u16string wide;
+    ASSERT_TRUE(ReadText(top, html, &narrow, &wide));
+    EXPECT_EQ(HtmlClipboardBlock::Html(narrow, true), "<i>from \xe2\x98\x83</i>") << narrow;
+    EXPECT_EQ(HtmlClipboardBlock::Html(narrow, false).substr(0, 12), "<html><body>");
 }
 
 TEST_F(GtkDisplayTest, WhenNobodyOwnsTheClipboardReadsFailQuickly)
