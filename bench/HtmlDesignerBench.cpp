@@ -7,11 +7,11 @@
 // - the page written back into the source after one edit (target: under
 //   1 s), beside Debian's `tidy` reformatting the same file (target: within
 //   3 times tidy's time; `tidy_ms` is reported beside each iteration);
-// - a key typed into the page with real X input (xdotool, started as the
-//   time starts, its own start counted in) until the page shows the letter
-//   (target: under 50 ms).
+// - a key typed into the page with real X input (the X server's test
+//   extension, as xdotool types) until the page shows the letter (target:
+//   under 50 ms).
 // Skipped without a display that shows pages, and the comparison without
-// tidy; the key without xdotool.
+// tidy.
 #include "bench/MainWindowSite.h"
 
 #include "app/shared/MainWndMessaging.h"
@@ -28,6 +28,8 @@
 #include <gtk/gtk.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 
 // Last: its system headers name what the program's headers use.
@@ -204,18 +206,19 @@ int DarkPixels(Display* display, Window window, int x, int y, int width, int hei
     return dark;
 }
 
-void Xdotool(std::vector<std::string> args)
+// Presses and releases the key of a letter through the X server, as a
+// keyboard would.
+void TypeLetter(Display* display, KeySym letter)
 {
-    static const std::string xdotool = benchpeer::Run("command -v xdotool | tr -d '\\n'");
-    args.insert(args.begin(), xdotool);
-    const pid_t pid = benchpeer::Spawn(args, {});
-    if (pid > 0) std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    const KeyCode code = XKeysymToKeycode(display, letter);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
 }
 
 void BM_KeyTypedIntoA1MBPageUntilItShows(benchmark::State& state)
 {
     if (!TheSite().ready) return state.SkipWithError("no display that shows pages");
-    if (!benchpeer::Installed("xdotool")) return state.SkipWithError("xdotool is not installed");
     Designed designed;
     if (!designed.designer || !designed.Load()) return state.SkipWithError("no designer page here");
     XSetErrorHandler(IgnoreXErrors);
@@ -228,7 +231,10 @@ void BM_KeyTypedIntoA1MBPageUntilItShows(benchmark::State& state)
     POINT origin{0, 0};
     ::ClientToScreen(designed.designer->GetControl()->GetHwnd(), &origin);
     const int x = origin.x, y = origin.y, width = 600, height = 60;
-    benchpeer::Run("xdotool mousemove " + std::to_string(x + 400) + " " + std::to_string(y + 25) + " click 1");
+    XTestFakeMotionEvent(display, -1, x + 400, y + 25, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
     for (auto _ : state) {
         int before = -1;
         // The click's caret, or the last key's letter, drawn.
@@ -239,7 +245,7 @@ void BM_KeyTypedIntoA1MBPageUntilItShows(benchmark::State& state)
             return same;
         }, 2000);
         const auto start = Clock::now();
-        Xdotool({"key", "--delay", "0", "W"});
+        TypeLetter(display, XK_w);
         const bool shown = PumpMessagesUntil([&] { return DarkPixels(display, window, x, y, width, height) > before + 40; }, 5000);
         const double ms = MsSince(start);
         if (!shown) return state.SkipWithError("the letter did not show");

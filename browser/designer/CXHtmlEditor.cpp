@@ -1,5 +1,7 @@
 #include "browser/designer/CXHtmlEditor.h"
 
+#include "browser/designer/DesignerComClasses.h"
+
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppFolders.h"
@@ -8,6 +10,8 @@
 #include "browser/designer/CXHtmlCutCommand.h"
 #include "browser/designer/CXHtmlDeleteCommand.h"
 #include "browser/designer/CXHtmlEditorDispatch.h"
+#include "browser/designer/DesignerComClasses.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 #include "browser/ControlSiteSecurity.h"
 #include "browser/PageTrust.h"
 #include "browser/designer/GlyphTable.h"
@@ -18,6 +22,7 @@
 #include "editor/commands/CXReplaceCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/view/CEditorsView.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 #include "framework/FrameworkMessageIds.h"
@@ -47,6 +52,8 @@ constexpr UINT kControlId = 0xE900;
 // The deferred load the view posts itself.
 constexpr UINT UM_BROWSER_DEFERRED_UPDATE = 35388;
 constexpr UINT kCmdClose = 57602;
+// The script commands of document types.
+constexpr UINT kLastTypeCommand = 28999;
 constexpr UINT kCmdOpenFolder = 40289;
 constexpr UINT kCmdSaveAs = 57604;
 constexpr UINT kCmdSaveCopyAs = 57611;
@@ -123,11 +130,26 @@ CXHtmlEditor::~CXHtmlEditor()
 
 BOOL CXHtmlEditor::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    return m_life.Run(this, [&] { return CHtmlEditView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo); });
+    return m_life.Run(this, [&]() -> BOOL {
+        // The document type's script commands, then the panel that last
+        // took the edit commands (File/Close stays the window's own).
+        if (nID >= CUserMultiDocTemplate::kFirstCommandId && nID <= kLastTypeCommand) {
+            CDocument* doc = GetDocument();
+            auto* type = doc ? dynamic_cast<CUserMultiDocTemplate*>(doc->GetDocTemplate()) : nullptr;
+            if (type && type->ExecuteCommand(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+        }
+        if (nID != kCmdClose && g_pAuxiliaryCommandTarget && g_pAuxiliaryCommandTarget != this &&
+            ::IsWindow(g_pAuxiliaryCommandTarget->m_hWnd) &&
+            g_pAuxiliaryCommandTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+        return CHtmlEditView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    });
 }
 
 LRESULT CXHtmlEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The designer takes the edit commands back from the panels.
+    if (message == WM_SETFOCUS) g_pAuxiliaryCommandTarget = nullptr;
     return m_life.Run(this, [&] { return CHtmlEditView::WindowProc(message, wParam, lParam); });
 }
 
@@ -263,7 +285,9 @@ void CXHtmlEditor::ApplyDesignSettings()
     m_guard.SetReadOnly(readOnly);
     // A read-only page is shown, not edited: it takes no typing, paste or drop.
     m_pControl->SetDesignMode(m_bDesignMode && !readOnly);
-    if (m_bGridShown) m_pControl->SetDesignGrid(m_nGridSize);
+    // A new page took every behaviour of the old one off.
+    m_nGridCookie = 0;
+    if (m_bGridShown) PlaceGrid(true);
 }
 
 // --- Grid, snapping and the script object ----------------------------------------------
@@ -271,7 +295,77 @@ void CXHtmlEditor::ApplyDesignSettings()
 void CXHtmlEditor::ShowGrid(bool on)
 {
     m_bGridShown = on;
-    if (m_pControl) m_pControl->SetDesignGrid(on ? m_nGridSize : 0);
+    PlaceGrid(on);
+}
+
+namespace {
+
+// Calls a member of a page or program object by name; whether it answered.
+bool CallByName(IDispatch* object, const char16_t* name, WORD flags, std::vector<VARIANT> args, VARIANT* result)
+{
+    if (!object) return false;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) return false;
+    std::reverse(args.begin(), args.end()); // the last argument comes first
+    DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    return SUCCEEDED(object->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, nullptr));
+}
+
+// The page document's body, with one reference, or null.
+IDispatch* BodyOf(IDispatch* document)
+{
+    CComVariant body;
+    if (!CallByName(document, u"body", DISPATCH_PROPERTYGET, {}, &body) || body.vt != VT_DISPATCH || !body.pdispVal)
+        return nullptr;
+    IDispatch* answer = body.pdispVal;
+    answer->AddRef();
+    return answer;
+}
+
+} // namespace
+
+void CXHtmlEditor::PlaceGrid(bool on)
+{
+    if (on && m_nGridCookie) return;
+    if (!on && !m_nGridCookie) return;
+    IDispatch* document = GetPageDocument();
+    IDispatch* body = BodyOf(document);
+    if (document) document->Release();
+    if (on) {
+        if (!m_pGrid && FAILED(m_pGrid.CoCreateInstance(kXHtmlGridClass, nullptr, CLSCTX_INPROC_SERVER))) return;
+        SizeGrid();
+        VARIANT none, grid;
+        VariantInit(&none);
+        VariantInit(&grid);
+        grid.vt = VT_UNKNOWN;
+        grid.punkVal = m_pGrid;
+        CComVariant cookie;
+        if (body && CallByName(body, u"addBehavior", DISPATCH_METHOD, {none, grid}, &cookie) &&
+            SUCCEEDED(cookie.ChangeType(VT_I4)))
+            m_nGridCookie = cookie.lVal;
+    } else {
+        VARIANT cookie;
+        VariantInit(&cookie);
+        cookie.vt = VT_I4;
+        cookie.lVal = m_nGridCookie;
+        CComVariant removed;
+        if (body) CallByName(body, u"removeBehavior", DISPATCH_METHOD, {cookie}, &removed);
+        m_nGridCookie = 0;
+    }
+    if (body) body->Release();
+}
+
+void CXHtmlEditor::SizeGrid()
+{
+    CComPtr<IDispatch> grid;
+    if (FAILED(m_pGrid.QueryInterface(&grid))) return;
+    VARIANT size;
+    VariantInit(&size);
+    size.vt = VT_I4;
+    size.lVal = m_nGridSize;
+    CComVariant none;
+    CallByName(grid, u"SetGridSize", DISPATCH_METHOD, {size}, &none);
 }
 
 void CXHtmlEditor::EnableSnapTo(bool on) { m_snap.SetEnabled(on); }
@@ -304,6 +398,7 @@ bool CXHtmlEditor::SetGridSize(int size)
     if (size <= 0) return false;
     m_nGridSize = size;
     m_snap.SetGridSize(size);
+    if (m_pGrid) SizeGrid();
     return true;
 }
 

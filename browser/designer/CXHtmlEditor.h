@@ -15,6 +15,7 @@
 #include "browser/designer/CXHtmlSnapToGrid.h"
 #include "browser/designer/CXHtmlTableDesigner.h"
 #include "framework/hooks/COXRulerOrganizer.h"
+#include "platform/com/ComPtr.h"
 #include "platform/mfc/CHtmlEditView.h"
 
 #include <memory>
@@ -172,6 +173,14 @@ private:
     CXHtmlTableDesigner m_tableDesigner;
     int m_nGridSize = kDefaultGridSize;
     bool m_bGridShown = false;
+    // The grid object, made when first shown, and its cookie on the
+    // page's body while it shows there (0: not on this page).
+    CComPtr<IUnknown> m_pGrid;
+    long m_nGridCookie = 0;
+    // Adds the grid to the page's body or takes it off.
+    void PlaceGrid(bool on);
+    // Has the grid object draw with the designer's grid size.
+    void SizeGrid();
     COXRulerOrganizer m_rulers;
     // The script objects attached to the designer.
     std::vector<class CXHtmlEditorDispatch*> m_clients;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr CLSID kSnapToGridClass = {0xB42C9F76, 0x7A94, 0x4D11, {0x8E, 0x9F, 0x03, 0x32, 0xDC, 0xE9, 0x4C, 0xF6}};
-constexpr CLSID kGridClass = {0x3E6538BE, 0x8854, 0x42C7, {0xAE, 0x9F, 0x11, 0xDF, 0x3B, 0xF8, 0xE6, 0x24}};
 constexpr CLSID kDesignerPopupClass = {0x3CA5E4FE, 0x7C94, 0x438C, {0x8B, 0x94, 0x1A, 0xCE, 0x8F, 0x2F, 0x19, 0xCC}};
 constexpr CLSID kTableDesignerClass = {0x7890DF99, 0xA843, 0x439B, {0xA9, 0xEF, 0xF6, 0x61, 0x5B, 0x8B, 0xA9, 0xA7}};
 constexpr CLSID kChangeLogClass = {0xD328D83D, 0x43FB, 0x4108, {0xA1, 0x22, 0x36, 0xAF, 0x7B, 0xA7, 0xEB, 0xF7}};
@@ -221,7 +220,7 @@ void AddDesignerComClasses(CEditorsModule& module)
     for (const auto& o : module.Objects())
         if (o.clsid == kSnapToGridClass) return;
     module.AddObject({kSnapToGridClass, u"Editors.XHtmlSnapToGrid.1", u"XHtmlSnapToGrid Class", Creator<SnapToGridObject>()});
-    module.AddObject({kGridClass, u"Editors.XHtmlGrid.1", u"XHtmlGrid Class", Creator<GridObject>()});
+    module.AddObject({kXHtmlGridClass, u"Editors.XHtmlGrid.1", u"XHtmlGrid Class", Creator<GridObject>()});
     module.AddObject({kDesignerPopupClass, u"Editors.XHtmlDesignerPopup.1", u"XHtmlDesignerPopup Class",
                       Creator<DesignerPopupObject>()});
     module.AddObject({kTableDesignerClass, u"Editors.XHtmlTableDesigner.1", u"XHtmlTableDesigner Class",

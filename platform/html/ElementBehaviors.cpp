@@ -7,6 +7,7 @@
 #include "platform/html/PainterCanvas.h"
 #include "platform/html/UserStyleSheets.h"
 #include "platform/html/WebBrowserControl.h"
+#include "platform/html/WebKitLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,36 @@ namespace {
 constexpr unsigned kMeasureLimitMs = 5000;
 
 std::string SheetName(long cookie) { return "behavior-" + std::to_string(cookie); }
+
+// The painters draw an element's whole box, so a box that changes size (a
+// body that grows as text is typed into it) is drawn again: the layer's
+// world watches each painted element and posts its cookie when the box's
+// size is no longer the one last drawn.
+constexpr const char* kWatchKey = "vesk-behavior-watch";
+constexpr const char* kWatchMessage = "veskBehaviorResized";
+constexpr const char* kWatchScript = R"JS((function () {
+  if (window.__veskBehaviorWatch) return;
+  var watched = {};
+  function unwatch(cookie) {
+    if (watched[cookie]) watched[cookie].disconnect();
+    delete watched[cookie];
+  }
+  window.__veskBehaviorWatch = function (cookie, place, width, height) {
+    unwatch(cookie);
+    var element = document.querySelector(place);
+    if (!element) return;
+    var observer = new ResizeObserver(function () {
+      var r = element.getBoundingClientRect(), w = Math.round(r.width), h = Math.round(r.height);
+      if (w === width && h === height) return;
+      width = w;
+      height = h;
+      window.webkit.messageHandlers.veskBehaviorResized.postMessage(cookie);
+    });
+    observer.observe(element, { box: 'border-box' });
+    watched[cookie] = observer;
+  };
+  window.__veskBehaviorUnwatch = unwatch;
+})();)JS";
 
 // The object a script handed over: a VARIANT holding it, maybe by reference.
 IUnknown* ObjectIn(const VARIANT& v)
@@ -161,7 +192,12 @@ void ElementBehaviors::Remove(size_t index)
 {
     Added gone = added_[index];
     added_.erase(added_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (control_ && control_->View()) UserStyleSheets::Replace(control_->View(), SheetName(gone.cookie).c_str(), {});
+    if (control_ && control_->View()) {
+        UserStyleSheets::Replace(control_->View(), SheetName(gone.cookie).c_str(), {});
+        if (watching_)
+            DesignWorld::Run(control_->View(), "window.__veskBehaviorUnwatch&&__veskBehaviorUnwatch(" +
+                                                   std::to_string(gone.cookie) + ")");
+    }
     gone.behavior->Detach();
 }
 
@@ -188,6 +224,27 @@ void ElementBehaviors::Paint(long cookie)
     added.behavior->Draw(RECT{0, 0, box->width, box->height}, canvas);
     UserStyleSheets::Replace(control_->View(), SheetName(cookie).c_str(),
                              PictureSheet(*box, added.behavior->ZOrder(), canvas.Svg(box->width, box->height)));
+    Watch(cookie, *box);
+}
+
+void ElementBehaviors::Watch(long cookie, const Box& box)
+{
+    if (!watching_) {
+        const HWND hwnd = control_->GetHwnd();
+        DesignWorld::Install(*control_, kWatchKey, kWatchScript, kWatchMessage, [hwnd](WebKitWebView*, JSCValue* message) {
+            if (!message || !jsc_value_is_number(message)) return;
+            const long resized = jsc_value_to_int32(message);
+            DesignWorld::OnControlThread(hwnd, [hwnd, resized] {
+                WebBrowserControl* c = WebBrowserControl::FromHandle(hwnd);
+                if (c && c->Bridge()) c->Bridge()->Behaviors().Paint(resized);
+            });
+        });
+        // The page shown now came before the script was installed.
+        DesignWorld::Run(control_->View(), kWatchScript);
+        watching_ = true;
+    }
+    DesignWorld::Run(control_->View(), "__veskBehaviorWatch(" + std::to_string(cookie) + ",'" + box.place + "'," +
+                                           std::to_string(box.width) + "," + std::to_string(box.height) + ")");
 }
 
 } // namespace vesk::html

@@ -66,11 +66,15 @@ private:
     };
     std::optional<Box> Measure(int element);
     void Remove(size_t index);
+    // Has the page post the cookie when the element's box no longer has
+    // the size drawn.
+    void Watch(long cookie, const Box& box);
 
     PageBridge* bridge_;
     WebBrowserControl* control_;
     std::vector<Added> added_;
     long next_ = 0;
+    bool watching_ = false; // the page's watch script is installed
 };
 
 } // namespace vesk::html

@@ -13,7 +13,6 @@
 #include "platform/html/BrowserEvents.h"
 #include "platform/html/DesignPageScheme.h"
 #include "platform/html/DocumentPersistMoniker.h"
-#include "platform/html/UserStyleSheets.h"
 #include "platform/html/PageBridge.h"
 #include "platform/html/PageDocument.h"
 #include "platform/html/PageFileDrops.h"
@@ -625,34 +624,6 @@ bool WebBrowserControl::ExecEditingCommand(const char* command)
 {
     if (!view_ || !command) return false;
     webkit_web_view_execute_editing_command(view_, command);
-    return true;
-}
-
-bool WebBrowserControl::SetDesignGrid(int size)
-{
-    if (!view_) return false;
-    if (size <= 0) {
-        UserStyleSheets::Replace(view_, "grid", {});
-        return true;
-    }
-    // The lines start at the body's edges: the body's place in the page.
-    std::u16string origin;
-    RunScript(u"(function(){var r=document.body?document.body.getBoundingClientRect():{left:0,top:0};"
-              u"return Math.round(r.left+scrollX)+' '+Math.round(r.top+scrollY);})()",
-              &origin);
-    int x = 0, y = 0;
-    std::sscanf(Utf16ToUtf8(origin).c_str(), "%d %d", &x, &y);
-    // One tile of the grid: a dotted line down its left column and across
-    // its top row, drawn on whole pixels.
-    const std::string n = std::to_string(size);
-    const std::string tile = "%3Csvg xmlns='http://www.w3.org/2000/svg' width='" + n + "' height='" + n +
-                             "' shape-rendering='crispEdges'%3E%3Cpath d='M0.5 0V" + n + "M0 0.5H" + n +
-                             "' stroke='rgb(255,153,153)' stroke-width='1' stroke-dasharray='1 1'/%3E%3C/svg%3E";
-    const std::string css = "html{background-image:url(\"data:image/svg+xml," + tile +
-                            "\") !important;background-repeat:repeat !important;background-size:" + n + "px " + n +
-                            "px !important;background-position:" + std::to_string(x) + "px " + std::to_string(y) +
-                            "px !important;background-attachment:scroll !important}";
-    UserStyleSheets::Replace(view_, "grid", css);
     return true;
 }
 

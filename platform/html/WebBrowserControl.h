@@ -146,11 +146,6 @@ public:
     // "Delete", "Cut", "Copy", "Paste", "SelectAll"); false without a page.
     bool ExecEditingCommand(const char* command);
 
-    // Shows a grid of dotted lines (red 0xFF, green 0x99, blue 0x99) every
-    // `size` pixels from the body's left and top under the page's content,
-    // or none for a size of 0 or less. It is no part of the page's HTML.
-    bool SetDesignGrid(int size);
-
     // The engine's view (for the layer's own parts and tests).
     WebKitWebView* View() const { return view_; }
 

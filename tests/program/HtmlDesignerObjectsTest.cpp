@@ -102,16 +102,17 @@ TEST_F(HtmlDesignerObjectsTest, AScriptsGridOnAnElementRepaintsWithEachSizeAndRe
     EXPECT_EQ(Gaps(GridColumns(*shot)), std::vector<int>(6, 45));
     EXPECT_EQ(Box(*shot, kGrid).x, first.x);
 
-    // A wider element keeps the grid's picture until the grid is refreshed.
+    // A wider element has its grid drawn again over its whole new box,
+    // and Refresh draws the same.
     ASSERT_TRUE(TypeText("2"));
     ASSERT_TRUE(WaitForSetting("wider", "yes"));
-    shot = Program().SettledShot(main_, "grid-wider");
-    ASSERT_TRUE(shot);
-    EXPECT_LE(Box(*shot, kGrid).width, 300);
+    shot = ShotWhen("grid-wider", [](const Image& i) { return Box(i, kGrid).width >= 398; });
+    EXPECT_TRUE(shot) << "the wider element's grid was not drawn again";
+    if (shot) EXPECT_EQ(Gaps(GridColumns(*shot)), std::vector<int>(8, 45));
     ASSERT_TRUE(TypeText("3"));
     ASSERT_TRUE(WaitForSetting("refreshed", "yes"));
     shot = ShotWhen("grid-refreshed", [](const Image& i) { return Box(i, kGrid).width >= 398; });
-    EXPECT_TRUE(shot) << "Refresh did not draw the wider element";
+    EXPECT_TRUE(shot) << "Refresh lost the wider element's grid";
     if (shot) EXPECT_EQ(Gaps(GridColumns(*shot)), std::vector<int>(8, 45));
 
     // The cookie takes it off, once.

@@ -456,11 +456,12 @@ TEST_F(HtmlDesignerTest, AScriptShowsTheGridThroughTheActiveDesigner)
     const Rect para = Box(*shot, {255, 255, 0});
     EXPECT_GE(para.y - before.y, 12) << "no ruler above the page";
     EXPECT_GE(para.x - before.x, 12) << "no ruler left of the page";
-    // The dotted columns stand 36 pixels apart: count the grid's pixels per
-    // column below the paragraph and find the columns that have many.
+    // The grid lies on the body, under its content: the dotted columns
+    // stand 36 pixels apart from the body's left edge over the heading and
+    // the preformatted block above the paragraph (whose yellow covers it).
     std::vector<int> columns;
     for (int x = para.x; x < para.x + para.width; ++x)
-        if (Count(*shot, grid, {x, para.y + para.height + 10, 1, 60}) >= 20) columns.push_back(x);
+        if (Count(*shot, grid, {x, para.y - 50, 1, 50}) >= 12) columns.push_back(x);
     ASSERT_GE(columns.size(), 3u);
     for (size_t i = 1; i < columns.size(); ++i) EXPECT_EQ(columns[i] - columns[i - 1], 36) << i;
     // Written back, the page has no trace of the grid.

@@ -541,26 +541,6 @@ TEST_F(WebBrowserControlUnderX, AnEditablePageKeepsItsScriptsWithoutRunningThem)
     EXPECT_TRUE(dt::PumpUntil([&] { return c->IsDirty() == S_OK; }, 3000));
     ASSERT_TRUE(c->SetDesignMode(true));
     EXPECT_EQ(c->IsDirty(), S_FALSE);
-
-    // The grid: dotted lines from the body's corner every 36 pixels.
-    ASSERT_TRUE(c->SetDesignGrid(36));
-    const COLORREF grid = RGB(255, 153, 153);
-    EXPECT_TRUE(dt::PumpUntil(
-        [&] {
-            int dots = 0;
-            for (int y = 100; y < 140; ++y) dots += ScreenPixel(c->GetHwnd(), 72, y) == grid;
-            return dots >= 10;
-        },
-        8000));
-    int between = 0;
-    for (int y = 100; y < 140; ++y) between += ScreenPixel(c->GetHwnd(), 90, y) == grid;
-    EXPECT_LT(between, 3);
-    SaveScreen("browser-control-grid.png");
-    ASSERT_TRUE(c->GetDocumentHTML(&page));
-    EXPECT_EQ(page.find(u"svg+xml"), std::u16string::npos);
-    EXPECT_EQ(page.find(u"style=\"margin:0\" onload"), page.find(u"style=\"margin:0\""));
-    ASSERT_TRUE(c->SetDesignGrid(0));
-    EXPECT_TRUE(dt::PumpUntil([&] { return ScreenPixel(c->GetHwnd(), 72, 120) != grid; }, 5000));
 }
 
 // The program's side of a page: an object the page finds as
