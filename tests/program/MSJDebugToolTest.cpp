@@ -111,6 +111,11 @@ TEST_F(MSJDebugToolTest, WithoutAJdkTheUserIsToldAndNoKeyIsMade)
     EXPECT_NE(Answer("set.txt").find("set false\n"), std::string::npos) << Answer("set.txt");
     const std::string registry = std::filesystem::exists(RegistryFile()) ? ReadFileText(RegistryFile()) : "";
     EXPECT_EQ(registry.find("Java VM"), std::string::npos) << registry;
+    // The launch's terminal window may still come and take the focus for a
+    // moment: the keys that end the program go to the main window after it.
+    WaitForWindowByClass("[Xx][Tt]erm", Ms(3000));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowsByClass("[Xx][Tt]erm").empty(); }));
+    ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
 }
 
