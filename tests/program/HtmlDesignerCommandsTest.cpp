@@ -44,12 +44,14 @@ TEST_F(HtmlDesignerCommandsTest, ATypesScriptCommandRunsFromItsMenuWhileTheDesig
     // with a command of the HTML type's own table.
     ASSERT_TRUE(FocusWindow(main_));
     ASSERT_TRUE(Key("alt+t"));
+    const std::optional<WindowInfo> tools = OpenedPopup(main_);
+    ASSERT_TRUE(tools) << "the Tools menu did not open";
     ASSERT_TRUE(Key("m"));
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("filled").empty(); })) << ReadFileText(Program().SettingsFile());
     const int id = std::atoi(SettingValue("filled").c_str());
     EXPECT_GE(id, 25000) << "not a command of the document type";
     EXPECT_LE(id, 28999);
-    ASSERT_TRUE(OpenedPopup(main_)) << "the script's popup did not open";
+    ASSERT_TRUE(OpenedPopupOver(main_, tools->id)) << "the script's popup did not open";
     Program().Shot(0, "type-command-popup");
     ASSERT_TRUE(Key("Return"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("runs=1"); })) << ReadFileText(Program().SettingsFile());

@@ -358,17 +358,19 @@ std::vector<WindowInfo> ViewableTopLevelsTopFirst()
     return out;
 }
 
-std::optional<WindowInfo> OpenedPopup(XWindow main)
+std::optional<WindowInfo> OpenedPopupOver(XWindow main, XWindow below)
 {
     std::optional<WindowInfo> popup;
     const bool opened = WaitUntil([&] {
         const auto tops = ViewableTopLevelsTopFirst();
-        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
+        if (tops.empty() || tops.front().id == main || tops.front().id == below || tops.front().width < 20) return false;
         popup = tops.front();
         return true;
     });
     return opened ? popup : std::nullopt;
 }
+
+std::optional<WindowInfo> OpenedPopup(XWindow main) { return OpenedPopupOver(main, main); }
 
 int StackingIndex(XWindow id)
 {

@@ -101,6 +101,9 @@ std::string TooltipAt(XWindow window, int x, int y);
 // The newest viewable top-level window other than `main` (an open popup
 // menu), once it is on top; nothing when none came within the step limit.
 std::optional<WindowInfo> OpenedPopup(XWindow main);
+// A submenu opened over the popup `below`, once it is on top: a submenu a
+// script fills shows only after its handler ran.
+std::optional<WindowInfo> OpenedPopupOver(XWindow main, XWindow below);
 // Index in the stacking list (0: top); -1 when `id` is no child of the root.
 int StackingIndex(XWindow id);
 

@@ -76,10 +76,12 @@ TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
     // Tools, then the script's popup by its mnemonic: the handler fills it.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+t"));
+    const std::optional<WindowInfo> tools = OpenedPopup(main);
+    ASSERT_TRUE(tools) << "the Tools menu did not open";
     ASSERT_TRUE(Key("m"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("filled=DynamicMenu true 1"); }))
         << ReadFileText(Program().SettingsFile());
-    const std::optional<WindowInfo> popup = OpenedPopup(main);
+    const std::optional<WindowInfo> popup = OpenedPopupOver(main, tools->id);
     ASSERT_TRUE(popup) << "the script's popup did not open";
     Program().Shot(0, "script_commands_popup");
     KeepShot("script_commands_popup", "program_script_commands_popup");
