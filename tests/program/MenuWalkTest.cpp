@@ -329,10 +329,14 @@ protected:
     std::optional<Image> Select(XWindow main, const std::vector<std::string>& keys, const std::string& shot)
     {
         if (!FocusWindow(main)) return std::nullopt;
+        // Each submenu is waited for over the popup it opens from.
+        XWindow last = main;
         for (size_t i = 0; i < keys.size(); ++i) {
             if (!Key(keys[i])) return std::nullopt;
             if (i == 0 || keys[i] == "Right") {
-                if (!OpenedPopup(main)) return std::nullopt;
+                const auto popup = OpenedPopupOver(main, last);
+                if (!popup) return std::nullopt;
+                last = popup->id;
             }
         }
         const auto tops = ViewableTopLevelsTopFirst();
