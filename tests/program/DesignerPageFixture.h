@@ -63,6 +63,23 @@ public:
         return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
     }
 
+    // The page tabs run under the editor: the rows where the first scroll
+    // button's arrow, "Source" and "Design" show. The first run of rows goes
+    // from the editor's scroll bar down through the tabs: the tabs' middle,
+    // a little above its end, comes first, the other rows after it.
+    static std::vector<int> PageTabRows(const Image& shot)
+    {
+        std::vector<int> rows;
+        for (int y = shot.Height() / 3; y < shot.Height() - 60; ++y)
+            if (shot.DarkPixels({14, y - 4, 12, 9}) > 4 && shot.DarkPixels({80, y - 4, 45, 9}) > 20 &&
+                shot.DarkPixels({138, y - 4, 36, 9}) > 8)
+                rows.push_back(y);
+        size_t end = 0;
+        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
+        if (end >= 5) std::rotate(rows.begin(), rows.begin() + static_cast<long>(end) - 4, rows.begin() + static_cast<long>(end) - 3);
+        return rows;
+    }
+
 protected:
 
     // Writes the page and a script run by Ctrl+Shift+F6, starts the program
@@ -77,13 +94,8 @@ protected:
         WaitUntil([&] { return WindowTitle(main_).find(file_.filename().string()) != std::string::npos; });
         SettleAfterStart(main_);
         const auto source = Program().SettledShot(main_, "source");
-        // The page tabs run under the editor: the rows where the first
-        // scroll button's arrow, "Source" and "Design" show; the first whose
-        // click brings the page up.
-        for (int y = source ? source->Height() / 3 : 0; source && y < source->Height() - 60; ++y) {
-            if (source->DarkPixels({14, y - 4, 12, 9}) <= 4 || source->DarkPixels({80, y - 4, 45, 9}) <= 20 ||
-                source->DarkPixels({138, y - 4, 36, 9}) <= 8)
-                continue;
+        // The first of the page tab rows whose click brings the page up.
+        for (const int y : source ? PageTabRows(*source) : std::vector<int>()) {
             Click(main_, 155, y);
             if (WaitUntil(
                     [&] {

@@ -54,21 +54,7 @@ protected:
     // The rows that may run through the page tabs under the editor: the
     // first scroll button's arrow, the "Source" tab's bold text, then
     // "Design" (the editor's scroll bar above them looks alike).
-    static std::vector<int> PageTabRows(const Image& shot)
-    {
-        std::vector<int> rows;
-        for (int y = shot.Height() / 3; y < shot.Height() - 60; ++y)
-            if (shot.DarkPixels({14, y - 4, 12, 9}) > 4 && shot.DarkPixels({80, y - 4, 45, 9}) > 20 &&
-                shot.DarkPixels({138, y - 4, 36, 9}) > 8)
-                rows.push_back(y);
-        // The first run of rows goes from the editor's scroll bar down
-        // through the tabs: the tabs' middle, a little above its end, comes
-        // first, the other rows after it.
-        size_t end = 0;
-        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
-        if (end >= 5) std::rotate(rows.begin(), rows.begin() + static_cast<long>(end) - 4, rows.begin() + static_cast<long>(end) - 3);
-        return rows;
-    }
+    static std::vector<int> PageTabRows(const Image& shot) { return DesignerPageFixture::PageTabRows(shot); }
     // The same pixel counts as the designer objects' checks.
     static int Count(const Image& shot, Rgb colour, Rect area = {}) { return DesignerPageFixture::Count(shot, colour, area); }
     static Rect Box(const Image& shot, Rgb colour) { return DesignerPageFixture::Box(shot, colour); }
