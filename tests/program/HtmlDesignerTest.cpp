@@ -559,7 +559,8 @@ TEST_F(HtmlDesignerTest, AScriptReachesTheDesignersPageDocumentAndWindow)
     ASSERT_TRUE(ShowDesign(file));
     const XWindow main = main_;
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("title").empty() || !SettingValue("error").empty(); }))
+    // The script's last setting: the ones before it are there too.
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("editor").empty() || !SettingValue("error").empty(); }))
         << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("error"), "");
     EXPECT_EQ(SettingValue("text"), "Some text");
