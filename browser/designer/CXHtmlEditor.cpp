@@ -27,6 +27,7 @@
 #include "editor/view/EditorMessages.h"
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/com/DispatchMember.h"
 #include "platform/html/DesignPositioning.h"
 #include "platform/html/DesignTableSizing.h"
 #include "platform/html/EditCommandTarget.h"
@@ -300,24 +301,11 @@ void CXHtmlEditor::ShowGrid(bool on)
 
 namespace {
 
-// Calls a member of a page or program object by name; whether it answered.
-bool CallByName(IDispatch* object, const char16_t* name, WORD flags, std::vector<VARIANT> args, VARIANT* result)
-{
-    if (!object) return false;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    DISPID id = DISPID_UNKNOWN;
-    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) return false;
-    std::reverse(args.begin(), args.end()); // the last argument comes first
-    DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-    return SUCCEEDED(object->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, nullptr));
-}
-
 // The page document's body, with one reference, or null.
 IDispatch* BodyOf(IDispatch* document)
 {
-    CComVariant body;
-    if (!CallByName(document, u"body", DISPATCH_PROPERTYGET, {}, &body) || body.vt != VT_DISPATCH || !body.pdispVal)
-        return nullptr;
+    const CComVariant body = DispatchMember::Get(document, u"body");
+    if (body.vt != VT_DISPATCH || !body.pdispVal) return nullptr;
     IDispatch* answer = body.pdispVal;
     answer->AddRef();
     return answer;
@@ -335,22 +323,14 @@ void CXHtmlEditor::PlaceGrid(bool on)
     if (on) {
         if (!m_pGrid && FAILED(m_pGrid.CoCreateInstance(kXHtmlGridClass, nullptr, CLSCTX_INPROC_SERVER))) return;
         SizeGrid();
-        VARIANT none, grid;
-        VariantInit(&none);
-        VariantInit(&grid);
+        CComVariant grid;
         grid.vt = VT_UNKNOWN;
         grid.punkVal = m_pGrid;
-        CComVariant cookie;
-        if (body && CallByName(body, u"addBehavior", DISPATCH_METHOD, {none, grid}, &cookie) &&
-            SUCCEEDED(cookie.ChangeType(VT_I4)))
-            m_nGridCookie = cookie.lVal;
+        grid.punkVal->AddRef();
+        CComVariant cookie = DispatchMember::Call(body, u"addBehavior", {CComVariant(), grid});
+        if (SUCCEEDED(cookie.ChangeType(VT_I4)) && cookie.lVal > 0) m_nGridCookie = cookie.lVal;
     } else {
-        VARIANT cookie;
-        VariantInit(&cookie);
-        cookie.vt = VT_I4;
-        cookie.lVal = m_nGridCookie;
-        CComVariant removed;
-        if (body) CallByName(body, u"removeBehavior", DISPATCH_METHOD, {cookie}, &removed);
+        DispatchMember::Call(body, u"removeBehavior", {CComVariant(LONG{m_nGridCookie})});
         m_nGridCookie = 0;
     }
     if (body) body->Release();
@@ -359,13 +339,7 @@ void CXHtmlEditor::PlaceGrid(bool on)
 void CXHtmlEditor::SizeGrid()
 {
     CComPtr<IDispatch> grid;
-    if (FAILED(m_pGrid.QueryInterface(&grid))) return;
-    VARIANT size;
-    VariantInit(&size);
-    size.vt = VT_I4;
-    size.lVal = m_nGridSize;
-    CComVariant none;
-    CallByName(grid, u"SetGridSize", DISPATCH_METHOD, {size}, &none);
+    if (SUCCEEDED(m_pGrid.QueryInterface(&grid))) DispatchMember::Call(grid, u"SetGridSize", {CComVariant(LONG{m_nGridSize})});
 }
 
 void CXHtmlEditor::EnableSnapTo(bool on) { m_snap.SetEnabled(on); }
@@ -434,18 +408,10 @@ IDispatch* CXHtmlEditor::GetPageDocument()
 {
     IDispatch* window = GetWindowObject();
     if (!window) return nullptr;
-    LPOLESTR name[] = {const_cast<LPOLESTR>(u"document")};
-    DISPID id = DISPID_UNKNOWN;
-    VARIANT document;
-    VariantInit(&document);
-    DISPPARAMS none{};
-    if (SUCCEEDED(window->GetIDsOfNames(IID_NULL, name, 1, 0, &id)))
-        window->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &document, nullptr, nullptr);
+    const CComVariant document = DispatchMember::Get(window, u"document");
     window->Release();
-    if (document.vt != VT_DISPATCH || !document.pdispVal) {
-        VariantClear(&document);
-        return nullptr;
-    }
+    if (document.vt != VT_DISPATCH || !document.pdispVal) return nullptr;
+    document.pdispVal->AddRef();
     return document.pdispVal;
 }
 

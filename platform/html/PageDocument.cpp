@@ -1,5 +1,6 @@
 #include "platform/html/PageDocument.h"
 
+#include "platform/com/DispatchMember.h"
 #include "platform/com/oleauto.h"
 #include "platform/html/WebBrowserControl.h"
 
@@ -12,42 +13,18 @@ namespace {
 
 constexpr LCID kLcid = 0x400;
 
-// Reads (no arguments, as a property) or calls a member by name; the
-// arguments first to last.
-HRESULT Member(IDispatch* object, const char16_t* name, WORD flags, std::initializer_list<CComVariant> args,
-               VARIANT* result)
-{
-    if (result) VariantInit(result);
-    if (!object) return E_POINTER;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, kLcid, &id);
-    if (FAILED(hr)) return hr;
-    std::vector<VARIANT> reversed;
-    for (auto it = std::rbegin(args); it != std::rend(args); ++it) reversed.push_back(*it);
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    return object->Invoke(id, IID_NULL, kLcid, flags, &params, result, nullptr, nullptr);
-}
-
-CComVariant Get(IDispatch* object, const char16_t* name)
-{
-    CComVariant value;
-    Member(object, name, DISPATCH_PROPERTYGET, {}, &value);
-    return value;
-}
+CComVariant Get(IDispatch* object, const char16_t* name) { return DispatchMember::Get(object, name); }
 
 CComVariant Call(IDispatch* object, const char16_t* name, std::initializer_list<CComVariant> args = {})
 {
-    CComVariant value;
-    Member(object, name, DISPATCH_METHOD, args, &value);
-    return value;
+    return DispatchMember::Call(object, name, args);
 }
 
 // Calls a method for what it does.
 bool Run(IDispatch* object, const char16_t* name, std::initializer_list<CComVariant> args = {})
 {
     CComVariant ignored;
-    return SUCCEEDED(Member(object, name, DISPATCH_METHOD, args, &ignored));
+    return SUCCEEDED(DispatchMember::Invoke(object, name, DISPATCH_METHOD, args, &ignored, kLcid));
 }
 
 IDispatch* ObjectOf(const VARIANT& v) { return v.vt == VT_DISPATCH ? v.pdispVal : nullptr; }
